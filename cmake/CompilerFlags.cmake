@@ -1,0 +1,17 @@
+# Warnings and sanitizer switches shared by every target of the project (not by JUCE's own sources).
+add_library(halcyra_warnings INTERFACE)
+if(MSVC)
+    target_compile_options(halcyra_warnings INTERFACE /W4)
+else()
+    target_compile_options(halcyra_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+endif()
+
+if(HALCYRA_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(HALCYRA_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT HALCYRA_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "HALCYRA_SANITIZE must be empty, 'address' or 'thread'")
+endif()

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Prepares a Debian 12 machine to build and test Halcyra. Idempotent: packages already present are not
+# reinstalled and source trees already in the cache are never fetched again.
+#
+# Prints the variables the build needs (HALCYRA_JUCE_DIR, HALCYRA_VST3SDK_DIR) on its last lines, in a form
+# `eval "$(scripts/setup.sh --print-env)"` understands.
+#
+# JUCE 8.0.6 is taken from, in this order:
+#   1. HALCYRA_JUCE_DIR (a JUCE source tree the user already has);
+#   2. an installed JUCE 8 CMake package (then CMake's find_package finds it and nothing is fetched);
+#   3. Debian's `juce` source package from a suite that carries 8.0.x, through a private apt configuration
+#      derived from this machine's own Debian sources;
+#   4. the upstream git tag, when the network allows.
+set -euo pipefail
+
+JUCE_VERSION=8.0.6
+JUCE_SUITES="trixie forky sid"
+CACHE_DIR="${HALCYRA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/halcyra}"
+PRINT_ENV=0
+[ "${1:-}" = "--print-env" ] && PRINT_ENV=1
+
+log() { [ "$PRINT_ENV" = 1 ] && echo "setup: $*" >&2 || echo "setup: $*"; }
+die() { echo "setup: error: $*" >&2; exit 1; }
+
+PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
+  libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
+  libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev fonts-league-spartan)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    log "installing ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  else
+    die "missing Debian packages; as root run: apt-get install --no-install-recommends ${missing[*]}"
+  fi
+}
+
+# The URI of this machine's main Debian archive, read from its own apt configuration.
+debian_uri() {
+  local uri=""
+  if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
+    uri=$(awk 'BEGIN{RS=""} /Types:[^\n]*deb/ && !/security/ { if (match($0, /URIs:[ \t]*[^ \t\n]+/)) { s=substr($0,RSTART,RLENGTH); sub(/URIs:[ \t]*/, "", s); print s; exit } }' \
+      /etc/apt/sources.list.d/*.sources)
+  fi
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk '$1=="deb" && $0 !~ /security/ { for (i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
+  fi
+  echo "$uri"
+}
+
+# Downloads a Debian source package (without unpacking) into $2 through a private apt tree.
+apt_source_download() {
+  local pkg=$1 dest=$2 suite=$3 uri tree
+  uri=$(debian_uri)
+  [ -n "$uri" ] || return 1
+  tree="$CACHE_DIR/apt-$suite"
+  mkdir -p "$tree/lists/partial" "$tree/cache/archives/partial" "$dest"
+  echo "deb-src [trusted=yes] $uri $suite main" > "$tree/sources.list"
+  : > "$tree/status"
+  local opts=(-o Dir::Etc::SourceList="$tree/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    -o Dir::State::Lists="$tree/lists" -o Dir::Cache="$tree/cache" -o Dir::State::status="$tree/status"
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root -qq)
+  if [ ! -s "$tree/lists/.updated" ]; then
+    apt-get "${opts[@]}" update >&2 || return 1
+    date > "$tree/lists/.updated"
+  fi
+  (cd "$dest" && apt-get "${opts[@]}" source --download-only "$pkg" >&2) || true
+  compgen -G "$dest/${pkg}_*.orig.tar.*" >/dev/null
+}
+
+juce_version_of() {
+  local cm="$1/CMakeLists.txt"
+  [ -f "$cm" ] || return 1
+  grep -oE 'project\(JUCE VERSION [0-9.]+' "$cm" | awk '{print $3}'
+}
+
+fetch_juce() {
+  local target="$CACHE_DIR/juce-$JUCE_VERSION"
+  if [ -n "${HALCYRA_JUCE_DIR:-}" ]; then
+    [ "$(juce_version_of "$HALCYRA_JUCE_DIR")" = "$JUCE_VERSION" ] || die "HALCYRA_JUCE_DIR=$HALCYRA_JUCE_DIR is not JUCE $JUCE_VERSION"
+    JUCE_DIR="$HALCYRA_JUCE_DIR"; return
+  fi
+  if [ -f "$target/.halcyra-ready" ]; then JUCE_DIR="$target"; return; fi
+  if compgen -G "/usr/lib/cmake/JUCE-8*" >/dev/null || compgen -G "/usr/local/lib/cmake/JUCE-8*" >/dev/null; then
+    log "using the installed JUCE 8 CMake package"; JUCE_DIR=""; return
+  fi
+  local work="$CACHE_DIR/juce-src"
+  rm -rf "$work" "$target.tmp"; mkdir -p "$work"
+  local suite got=0
+  for suite in $JUCE_SUITES; do
+    if apt_source_download juce "$work" "$suite"; then
+      local orig deb
+      orig=$(ls "$work"/juce_"$JUCE_VERSION"*.orig.tar.* 2>/dev/null | head -n1 || true)
+      deb=$(ls "$work"/juce_"$JUCE_VERSION"*.debian.tar.* 2>/dev/null | head -n1 || true)
+      if [ -n "$orig" ] && [ -n "$deb" ]; then
+        log "unpacking Debian's juce source package from $suite"
+        mkdir -p "$target.tmp"
+        tar -xf "$orig" -C "$target.tmp" --strip-components=1
+        tar -xf "$deb" -C "$target.tmp"
+        # The +ds tree drops JUCE's bundled zlib/libpng/libjpeg; Debian's patch series links the system ones.
+        (cd "$target.tmp" && while read -r p; do
+            case "$p" in ''|\#*) continue;; esac
+            patch -p1 --binary -s < "debian/patches/$p" >&2
+          done < debian/patches/series)
+        got=1; break
+      fi
+      rm -f "$work"/*
+    fi
+  done
+  if [ "$got" = 0 ]; then
+    log "no Debian source package with JUCE $JUCE_VERSION; trying the upstream tag"
+    git clone -q --depth 1 --branch "$JUCE_VERSION" https://github.com/juce-framework/JUCE.git "$target.tmp" >&2 \
+      || die "could not obtain JUCE $JUCE_VERSION; set HALCYRA_JUCE_DIR to a JUCE $JUCE_VERSION source tree"
+  fi
+  [ "$(juce_version_of "$target.tmp")" = "$JUCE_VERSION" ] || die "the JUCE tree obtained is not version $JUCE_VERSION"
+  rm -rf "$target"; mv "$target.tmp" "$target"; rm -rf "$work"
+  touch "$target/.halcyra-ready"
+  JUCE_DIR="$target"
+}
+
+# Steinberg's validator sources, assembled from Debian's vst3sdk source package.
+fetch_vst3sdk() {
+  local target="$CACHE_DIR/vst3sdk"
+  if [ -n "${HALCYRA_VST3SDK_DIR:-}" ]; then VST3SDK_DIR="$HALCYRA_VST3SDK_DIR"; return; fi
+  if [ -f "$target/.halcyra-ready" ]; then VST3SDK_DIR="$target"; return; fi
+  local work="$CACHE_DIR/vst3sdk-src" suite got=0
+  rm -rf "$work" "$target.tmp"; mkdir -p "$work"
+  for suite in $JUCE_SUITES; do
+    apt_source_download vst3sdk "$work" "$suite" && { got=1; break; }
+  done
+  [ "$got" = 1 ] || { log "vst3sdk source package not available; the validator test will be skipped"; VST3SDK_DIR=""; return; }
+  mkdir -p "$target.tmp"
+  local main
+  main=$(ls "$work"/vst3sdk_*.orig.tar.* | grep -vE 'orig-[a-z-]+\.tar' | head -n1)
+  tar -xf "$main" -C "$target.tmp" --strip-components=1
+  local comp dir
+  for comp in base:base cmake:cmake pluginterfaces:pluginterfaces public-sdk:public.sdk vstgui4:vstgui4; do
+    local name=${comp%%:*}; dir=${comp##*:}
+    local f; f=$(ls "$work"/vst3sdk_*.orig-"$name".tar.* 2>/dev/null | head -n1 || true)
+    [ -n "$f" ] || continue
+    rm -rf "${target:?}.tmp/$dir"; mkdir -p "$target.tmp/$dir"
+    tar -xf "$f" -C "$target.tmp/$dir" --strip-components=1
+  done
+  [ -d "$target.tmp/public.sdk/samples/vst-hosting/validator" ] || die "the vst3sdk tree has no validator sources"
+  rm -rf "$target"; mv "$target.tmp" "$target"; rm -rf "$work"
+  touch "$target/.halcyra-ready"
+  VST3SDK_DIR="$target"
+}
+
+install_packages
+mkdir -p "$CACHE_DIR"
+fetch_juce
+fetch_vst3sdk
+log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}"
+if [ "$PRINT_ENV" = 1 ]; then
+  echo "export HALCYRA_JUCE_DIR='$JUCE_DIR'"
+  echo "export HALCYRA_VST3SDK_DIR='$VST3SDK_DIR'"
+fi

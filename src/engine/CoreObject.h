@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ParameterTypes.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace halcyra
+{
+
+class Engine;
+class QueuedParameterInterface;
+
+/** The engine host as the plug-in shell sees it: parameter access by index that is safe from any thread,
+    and block processing of single-precision channels on the audio thread.
+
+    Owns an Engine with the reverb patch installed. Parameter changes are clamped, published at once to
+    getParameterValue, and delivered to the patch before the next block.
+*/
+class CoreObject
+{
+public:
+    CoreObject();
+    ~CoreObject();
+
+    CoreObject (const CoreObject&) = delete;
+    CoreObject& operator= (const CoreObject&) = delete;
+
+    ParameterIndex getNumParameters() const;
+    std::string getParameterId (ParameterIndex index) const;
+    void getParameterInfo (ParameterIndex index, ParameterDescriptor& info) const;
+
+    /// The latest value set or published for index; 0 outside the table. Any thread.
+    double getParameterValue (ParameterIndex index) const;
+    /// Clamps value, publishes it and queues it for the next block (time 0 means now). Any thread,
+    /// lock-free and allocation-free. Non-finite values are ignored.
+    void setParameterValue (ParameterIndex index, double value, MillisecondTime time = 0);
+    /// invalidParameterIndex for an ID the patch does not have.
+    ParameterIndex findParameterIndex (const std::string& id) const;
+
+    /// Message thread, never during process. Returns whether it was carried out.
+    bool prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool force = false);
+
+    /// Audio thread. Inputs are all read before outputs are written, so the same pointers may be passed
+    /// for both. A block longer than the prepared maximum is rendered in pieces of at most that size.
+    void process (const float* const* inputs, std::size_t numInputs,
+                  float* const* outputs, std::size_t numOutputs, std::size_t numFrames);
+
+    /// The engine, for tests and tools that need to reach the patch directly.
+    Engine& getEngine() noexcept;
+
+private:
+    // Filled in with the engine implementation.
+};
+
+} // namespace halcyra
