@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FilterSubpatcher.h"
+#include "NumberBox.h"
+#include "Ramp.h"
+
+namespace halcyra
+{
+
+/** A stereo high-pass or low-pass stage whose cutoff glides over 10 ms to each new value (gain and Q 1).
+    The pre low cut, the low cut and the high cut are this stage.
+*/
+class CutoffSubpatcher : public FilterSubpatcher
+{
+public:
+    /// Restores the construction state: cutoff gliding from 0, no design yet, channels silent.
+    void initialize() noexcept;
+
+    void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
+
+    /// Filters inputs[0..1] into outputs[0..1]; an output may be the same memory as its input.
+    void process (const SampleValue* const* inputs, std::size_t numInputs,
+                  SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
+
+    /// "valin" to "<name>/number_obj-37" sets the cutoff; "format" sets that box's format.
+    void onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept;
+
+    /// number_obj-37: the cutoff in Hz, at the parent's current time.
+    void number_obj_37_value_set (double hertz, MillisecondTime time) noexcept;
+
+protected:
+    CutoffSubpatcher (const char* patchName, BiquadDesigner::Mode mode);
+    ~CutoffSubpatcher() = default;
+
+private:
+    // number_obj-37: shows the cutoff, feeds the cutoff ramp
+    NumberBox number_obj_37;
+    MessageTag number_obj_37_tag;
+    // cutoff ramp: glides the cutoff for the designer
+    Ramp cutoffRamp;
+    std::vector<SampleValue> cutoffSignal;
+};
+
+} // namespace halcyra

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/EngineLink.h"
+#include "engine/ParameterTypes.h"
+#include "engine/PatchList.h"
+#include "engine/PatcherState.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace halcyra
+{
+
+/** What the seven stages around the reverb core have in common: their own block clock, spare channels
+    for missing ones, and the face they show their parent patch.
+
+    A stage has no parameters, no preset and no MIDI. Its controls are input routines named after the
+    patch object they enter (`number_obj_37_value_set`); each takes the parent's current time, so a
+    glide it starts begins at the event's sample inside the block. "valin" and "format" number messages
+    reach the same objects by tag.
+
+    Call order, as for the parent: setEngineAndPatcher, initialize, prepareToProcess, then any interleaving
+    of process and input routines, all on one thread.
+*/
+class Subpatcher
+{
+public:
+    Subpatcher (const Subpatcher&) = delete;
+    Subpatcher& operator= (const Subpatcher&) = delete;
+
+    /// The engine whose clock this stage follows. Until it is set, events count as at the block start.
+    void setEngineAndPatcher (EngineLink& engineLink) noexcept { engine = &engineLink; }
+
+    ParameterIndex getNumParameters() const noexcept { return 0; }
+    std::size_t getNumInputChannels() const noexcept { return numInputChannels; }
+    std::size_t getNumOutputChannels() const noexcept { return 2; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    std::size_t getMaxBlockSize() const noexcept { return maxBlockSize; }
+    MillisecondTime getPatcherTime() const noexcept { return currentTime; }
+
+    /// The name of a tag this stage knows ("valin", "LowCut~/number_obj-37", ...), or "".
+    const char* tagName (MessageTag tag) const noexcept;
+
+    // A stage stores nothing in presets and reacts to no list, bang or data-view event.
+    void writePreset (PatcherState&) noexcept {}
+    void readPreset (MillisecondTime, PatcherState&) noexcept {}
+    void onListMessage (MessageTag, MessageTag, MillisecondTime, const PatchList&) noexcept {}
+    void onBangMessage (MessageTag, MessageTag, MillisecondTime) noexcept {}
+    void onDataViewUpdate (std::size_t, MillisecondTime) noexcept {}
+
+protected:
+    Subpatcher (const char* patchName, std::size_t numInputChannels);
+    ~Subpatcher() = default;
+
+    /// Adds "<patch name>/<object>" to the names the stage answers and returns its tag.
+    MessageTag addObjectName (const char* object);
+
+    /// Moves the stage's clock to `time` and derives the event's sample offset inside the block.
+    void advanceTime (MillisecondTime time) noexcept;
+
+    /** Grows the spare channels to maxBlockSize and takes over rate and size when they changed.
+        Returns the change mark: true when they changed or `force` is set.
+    */
+    bool prepareClock (double newSampleRate, std::size_t newMaxBlockSize, bool force);
+
+    /// Starts a block of numFrames: block size and clock. Pair with endBlock.
+    void beginBlock (std::size_t numFrames) noexcept;
+    void endBlock() noexcept { processedSamples += static_cast<double> (blockSize); }
+
+    /// A host channel, or the zero buffer when it is missing.
+    const SampleValue* inputChannel (const SampleValue* const* inputs, std::size_t numInputs, std::size_t channel) const noexcept;
+    /// A host channel, or the discard buffer when it is missing.
+    SampleValue* outputChannel (SampleValue* const* outputs, std::size_t numOutputs, std::size_t channel) noexcept;
+
+    /// Sizes a signal buffer of the stage to at least numSamples, keeping its contents.
+    static void growSignal (std::vector<SampleValue>& signal, std::size_t numSamples);
+
+    bool isValinMessage (MessageTag tag) const noexcept { return tag == valinTag; }
+    bool isFormatMessage (MessageTag tag) const noexcept { return tag == formatTag; }
+
+    // block clock: samples rendered before this block, and the current event's offset inside it
+    double processedSamples = 0.0;
+    double sampleOffset = 0.0;
+    double sampleRate = 44100.0;
+    double inverseSampleRate = 1.0 / 44100.0;
+    std::size_t blockSize = 0;
+
+private:
+    struct ObjectName
+    {
+        MessageTag tag;
+        std::string name;
+    };
+
+    EngineLink* engine = nullptr;
+    std::string patchName;
+    std::size_t numInputChannels;
+    std::vector<ObjectName> objectNames;
+    MessageTag valinTag;
+    MessageTag formatTag;
+
+    MillisecondTime currentTime = 0.0;
+    std::size_t maxBlockSize = 0;
+    bool prepared = false;
+
+    // spare channels: read for a missing input, written for a missing output
+    std::vector<SampleValue> zeroSignal;
+    std::vector<SampleValue> discardSignal;
+};
+
+} // namespace halcyra

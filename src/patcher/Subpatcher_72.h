@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Subpatcher.h"
+
+namespace halcyra
+{
+
+/** "Full_Mix~": the equal-power dry/wet mix at the end of the chain.
+
+    Five inputs: dry left, dry right, wet left, wet right and the mix control (0 dry .. 1 wet, limited to
+    that range) per sample. Mix 0 gives exactly the dry signal, 1 exactly the wet one, 0.5 both at
+    0.70710678. It has no controls of its own: the parent glides the mix.
+*/
+class Subpatcher_72 final : public Subpatcher
+{
+public:
+    Subpatcher_72();
+
+    /// Nothing to restore: the mix holds no state.
+    void initialize() noexcept {}
+
+    void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
+
+    /// Mixes inputs[0..4] into outputs[0..1]; an output may be the same memory as an input.
+    void process (const SampleValue* const* inputs, std::size_t numInputs,
+                  SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
+
+    /// Knows no objects: every number message is ignored.
+    void onNumberMessage (MessageTag, MessageTag, MillisecondTime, double) noexcept {}
+};
+
+} // namespace halcyra
