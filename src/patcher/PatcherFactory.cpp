@@ -1,0 +1,11 @@
+#include "reverbpatch.h"
+
+namespace halcyra
+{
+
+std::unique_ptr<PatcherInterface> createPatcher()
+{
+    return std::make_unique<reverbpatch>();
+}
+
+} // namespace halcyra

@@ -1,0 +1,176 @@
+// The parameter table of the reverb patch and the operations that read, convert and set its slots.
+
+#include "reverbpatch.h"
+
+#include "PatchRound.h"
+#include "ReverbParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace halcyra
+{
+
+// The six parameters whose minimum is above 0 start at 0 and reach their minimum through the start-up resend.
+const std::array<ParameterSpec, param::count> reverbParameterTable { {
+    // id            display name     unit      min     max     initial exponent steps construction
+    { "lowcut",      "preq_LowCut",   "On/Off", 0.0,    1.0,    0.0,    1.0,     2,    0.0 },
+    { "low_cut",     "LowCut",        "Hz",     10.0,   800.0,  10.0,   5.0,     0,    0.0 },
+    { "preq_level",  "preq_Level",    "%",      -100.0, 100.0,  0.0,    1.0,     0,    0.0 },
+    { "post_level",  "post_Level",    "%",      -100.0, 100.0,  0.0,    1.0,     0,    0.0 },
+    { "r_Feedback",  "",              "%",      0.0,    100.0,  50.0,   1.0,     0,    50.0 },
+    { "r_InGain",    "",              "%",      0.0,    100.0,  70.0,   1.0,     0,    70.0 },
+    { "lfo1_rate",   "",              "%",      0.0,    3.0,    0.2,    1.0,     0,    0.2 },
+    { "r_Damp",      "",              "%",      0.0,    100.0,  20.0,   1.0,     0,    20.0 },
+    { "apf_g",       "",              "",       0.0,    10.0,   4.0,    1.0,     0,    4.0 },
+    { "mix",         "full_Mix",      "%",      0.0,    100.0,  0.0,    1.0,     0,    0.0 },
+    { "pre_del",     "",              "",       0.0,    500.0,  20.0,   2.25,    0,    20.0 },
+    { "Size",        "",              "",       0.0,    100.0,  45.0,   1.0,     0,    45.0 },
+    { "himidfq",     "HighMidFreq",   "Hz",     1000.0, 8000.0, 1000.0, 2.025,   0,    0.0 },
+    { "himid_lev",   "HighMid_lev",   "db",     -18.0,  18.0,   0.0,    1.0,     0,    0.0 },
+    { "high_cut",    "high_cut",      "Hz",     1000.0, 16000.0, 1000.0, 2.25,   0,    0.0 },
+    { "lfo1_bw",     "",              "",       0.0,    2.0,    0.3,    1.0,     0,    0.3 },
+    { "himid_qf",    "HighMid_qf",    "q",      0.25,   5.0,    0.25,   1.0,     0,    0.0 },
+    { "rt60_param",  "",              "",       0.0,    6907.0, 0.0,    1.0,     0,    0.0 },
+    { "xover",       "XoverFreq",     "Hz",     100.0,  2000.0, 100.0,  2.025,   0,    0.0 },
+    { "bass_mult",   "",              "x",      0.25,   2.0,    0.25,   1.0,     0,    0.0 },
+} };
+
+namespace
+{
+    constexpr const char* bogusName = "bogus";
+
+    /// Snaps a normalised position to the nearest of `steps` evenly spaced positions.
+    double quantise (double normalized, int steps) noexcept
+    {
+        const double divisions = steps - 1;
+        return patchRound (normalized * divisions) / divisions;
+    }
+}
+
+ParameterIndex reverbpatch::getNumParameters() const
+{
+    return numParameters;
+}
+
+std::string reverbpatch::getParameterName (ParameterIndex index) const
+{
+    return index < numParameters ? reverbParameterTable[index].id : bogusName;
+}
+
+std::string reverbpatch::getParameterId (ParameterIndex index) const
+{
+    return getParameterName (index);
+}
+
+void reverbpatch::getParameterInfo (ParameterIndex index, ParameterDescriptor& info) const
+{
+    if (index >= numParameters)
+        return;
+
+    const auto& spec = reverbParameterTable[index];
+    info.kind = 0;
+    info.direction = 2;
+    info.min = spec.min;
+    info.max = spec.max;
+    info.initialValue = spec.initialValue;
+    info.exponent = spec.exponent;
+    info.steps = spec.steps;
+    info.debug = false;
+    info.saveable = true;
+    info.transmittable = true;
+    info.initialized = true;
+    info.visible = true;
+    info.enumValues.clear();
+    if (index == param::lowcut)
+        info.enumValues = { "0", "1" };
+    info.displayName = spec.displayName;
+    info.unit = spec.unit;
+    info.signalIndex = -1;
+}
+
+double reverbpatch::getParameterValue (ParameterIndex index) const
+{
+    return index < numParameters ? parameters[index].value : 0.0;
+}
+
+void reverbpatch::setParameterValue (ParameterIndex index, double value, MillisecondTime time)
+{
+    if (index >= numParameters)
+        return;
+
+    advanceTime (time);
+    auto& slot = parameters[index];
+    slot.value = constrainParameterValue (index, value);
+    reportParameter (index, false);
+
+    // A NaN on either side compares unequal, so it counts as a change.
+    if (slot.value != slot.lastValue)
+    {
+        engine->presetTouched();
+        slot.lastValue = slot.value;
+    }
+
+    routeParameter (index, slot.value);
+}
+
+double reverbpatch::getParameterNormalized (ParameterIndex index) const
+{
+    return convertToNormalizedParameterValue (index, getParameterValue (index));
+}
+
+void reverbpatch::setParameterNormalized (ParameterIndex index, double normalizedValue, MillisecondTime time)
+{
+    setParameterValue (index, convertFromNormalizedParameterValue (index, normalizedValue), time);
+}
+
+double reverbpatch::convertToNormalizedParameterValue (ParameterIndex index, double value) const
+{
+    if (index >= numParameters)
+        return value;
+
+    const auto& spec = reverbParameterTable[index];
+    const double clamped = std::clamp (value, spec.min, spec.max);
+    double normalized = (clamped - spec.min) / (spec.max - spec.min);
+    if (spec.steps > 1)
+        return quantise (normalized, spec.steps);
+    if (spec.exponent != 1.0 && normalized != 0.0)
+        normalized = std::exp (std::log (std::max (normalized, 1e-10)) / spec.exponent);
+    return normalized;
+}
+
+double reverbpatch::convertFromNormalizedParameterValue (ParameterIndex index, double normalizedValue) const
+{
+    double n = std::clamp (normalizedValue, 0.0, 1.0);
+    if (index >= numParameters)
+        return n;
+
+    const auto& spec = reverbParameterTable[index];
+    if (spec.steps > 1)
+        n = quantise (n, spec.steps);
+    if (spec.exponent == 1.0)
+        return spec.min + (spec.max - spec.min) * n;
+    if (n == 0.0)
+        return spec.min;
+    return spec.min + (spec.max - spec.min) * std::exp (std::log (std::max (n, 1e-10)) * spec.exponent);
+}
+
+double reverbpatch::constrainParameterValue (ParameterIndex index, double value) const
+{
+    if (index >= numParameters)
+        return value;
+
+    const auto& spec = reverbParameterTable[index];
+    const double clamped = std::clamp (value, spec.min, spec.max);
+    if (spec.steps <= 1)
+        return clamped;
+    const double range = spec.max - spec.min;
+    return spec.min + quantise ((clamped - spec.min) / range, spec.steps) * range;
+}
+
+void reverbpatch::reportParameter (ParameterIndex index, bool ignoreValue)
+{
+    engine->notifyParameterValueChanged (index, ignoreValue ? 0.0 : getParameterValue (index), ignoreValue);
+}
+
+} // namespace halcyra
