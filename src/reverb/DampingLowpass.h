@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+
+namespace halcyra
+{
+
+/// A one-pole low-pass, y = x + (y_prev - x) * p.
+class DampingLowpass final
+{
+public:
+    /// p = exp(-2 pi |cutoff| / sampleRate); 1 (hold) when the sample rate is 0.
+    static double coefficient (double cutoffHz, double sampleRate) noexcept
+    {
+        return sampleRate != 0.0 ? std::exp (std::fabs (cutoffHz) * -6.283185307179586 / sampleRate) : 1.0;
+    }
+
+    double process (double x, double p) noexcept
+    {
+        state = x + (state - x) * p;
+        return state;
+    }
+
+    double getState() const noexcept { return state; }
+
+private:
+    double state = 0.0;
+};
+
+} // namespace halcyra

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace halcyra
+{
+
+/** A named buffer of doubles that the patcher owns and the engine can enumerate.
+
+    A size request takes effect at once. It may allocate, so it belongs to set-up code only, never to the
+    audio path. Every request that changes the memory or the frame count invalidates the DataViews onto
+    this ref: refresh them afterwards.
+*/
+class DataRef final
+{
+public:
+    DataRef (std::string name, std::size_t index);
+
+    DataRef (const DataRef&) = delete;
+    DataRef& operator= (const DataRef&) = delete;
+
+    const std::string& getName() const noexcept { return name; }
+    /// Always "buffer~": every ref of the reverb core is an audio buffer.
+    const char* getType() const noexcept { return "buffer~"; }
+    std::size_t getIndex() const noexcept { return index; }
+
+    /** Resizes to frames × channels. Grows the memory (zero-filled, old contents kept) when the capacity is
+        too small, otherwise only zero-fills a newly exposed part.
+        @returns true when new memory was allocated with nothing to copy into it ("fresh" memory).
+    */
+    bool requestSize (std::size_t frames, std::size_t channels);
+
+    /// Sets every sample to 0 without changing the size.
+    void clear() noexcept;
+
+    double* getData() noexcept { return frames > 0 ? memory.data() : nullptr; }
+    std::size_t getFrames() const noexcept { return frames; }
+    std::size_t getChannels() const noexcept { return channels; }
+    /// Bytes held, including capacity not exposed by the current size.
+    std::size_t getMemoryBytes() const noexcept { return memory.capacity() * sizeof (double); }
+
+private:
+    std::string name;
+    std::size_t index;
+    std::vector<double> memory;
+    std::size_t frames = 0;
+    std::size_t channels = 0;
+};
+
+/// What a DSP block reads a DataRef through: a cached pointer and shape, refreshed after each size change.
+struct DataView
+{
+    double* data = nullptr;
+    std::size_t channels = 0;
+    std::size_t frames = 0;
+
+    void refresh (DataRef& ref) noexcept
+    {
+        data = ref.getData();
+        channels = ref.getChannels();
+        frames = ref.getFrames();
+    }
+};
+
+} // namespace halcyra

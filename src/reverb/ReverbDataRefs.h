@@ -1,0 +1,71 @@
+#pragma once
+
+#include "reverb/CosineTable.h"
+#include "reverb/DataRef.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+namespace halcyra
+{
+
+/// Told whenever a DSP set-up has resized a data ref, so that the engine can pass the notice on.
+class DataRefListener
+{
+public:
+    virtual ~DataRefListener() = default;
+    virtual void dataRefChanged (std::size_t index) = 0;
+};
+
+/** The 44 buffers of the reverb core, in registry order: the tank lines DL1..DL13 (0-12) and dlL1..dlL13
+    (13-25), the cosine table (26), the diffuser lines delay_1..delay_9 (27-35) and delay_11..delay_18
+    (36-43). Each has one channel.
+
+    The blocks bind one view per ref; onDataViewUpdate refreshes it. Construction allocates (a one-second
+    line at 44.1 kHz for every delay ref), so build this off the audio thread. Not copyable or movable:
+    the blocks hold references into it.
+*/
+class ReverbDataRefs final
+{
+public:
+    static constexpr std::size_t count = 44;
+    static constexpr std::size_t firstTankLeftLine = 0;
+    static constexpr std::size_t firstTankRightLine = 13;
+    static constexpr std::size_t tankLinesPerHalf = 13;
+    static constexpr std::size_t cosineTableIndex = 26;
+    static constexpr std::size_t firstDiffuserLine = 27;
+    static constexpr std::size_t diffuserLineCount = 17;
+
+    ReverbDataRefs();
+    ReverbDataRefs (const ReverbDataRefs&) = delete;
+    ReverbDataRefs& operator= (const ReverbDataRefs&) = delete;
+
+    constexpr std::size_t size() const noexcept { return count; }
+    /// The ref at index, or nullptr outside 0..43.
+    DataRef* get (std::size_t index) noexcept;
+    DataRef& operator[] (std::size_t index) noexcept { return *refs[index]; }
+
+    /// The view that onDataViewUpdate (index) refreshes; one per ref, bound by the ref's user.
+    void bindView (std::size_t index, DataView& view) noexcept;
+    /// Re-reads data pointer and size of the ref into its bound view. Indices outside 0..43 are ignored.
+    void onDataViewUpdate (std::size_t index) noexcept;
+
+    /// The listener told about size changes made by a DSP set-up; nullptr for none.
+    void setListener (DataRefListener* newListener) noexcept { listener = newListener; }
+    /// Called after a size request: refreshes the bound view, then tells the listener.
+    void sizeChanged (std::size_t index);
+
+    const CosineTable& getCosineTable() const noexcept { return cosineTable; }
+
+    /// Bytes held by all 44 buffers.
+    std::size_t getMemoryBytes() const noexcept;
+
+private:
+    std::array<std::unique_ptr<DataRef>, count> refs;
+    std::array<DataView*, count> views {};
+    DataRefListener* listener = nullptr;
+    CosineTable cosineTable;
+};
+
+} // namespace halcyra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "reverb/DampingLowpass.h"
+#include "reverb/DcBlocker.h"
+#include "reverb/GenDelay.h"
+#include "reverb/LfoPhasor.h"
+#include "reverb/ParamSlew.h"
+#include "reverb/ReverbDataRefs.h"
+
+#include <array>
+#include <cstddef>
+
+namespace halcyra
+{
+
+/** The diffuser: sums its two inputs, delays them by a smoothed pre-delay and spreads them through two
+    chains of eight modulated all-passes, each ending in a damping low-pass and a DC blocker.
+
+    Usage: construct with the refs it stores its lines in, call dspSetup (sampleRate, force) before the
+    first block and whenever the sample rate or block size changes, then process blocks. dspSetup and
+    process must never run at the same time.
+*/
+class gen_02 final
+{
+public:
+    explicit gen_02 (ReverbDataRefs& refs);
+    gen_02 (const gen_02&) = delete;
+    gen_02& operator= (const gen_02&) = delete;
+
+    /** Runs the first time, then only when forced: resizes and clears the seventeen lines for
+        `sampleRate` and zeroes the DC blockers. Slews, phasor and low-pass states carry on. Allocates
+        when the lines grow. `sampleRate` is taken only when the set-up runs.
+    */
+    void dspSetup (double sampleRate, bool force);
+
+    /** Renders n samples. in1 and in2 are summed; out1 carries chain B (for the tank's left half) and
+        out2 chain A (for its right half). The seven controls hold for the whole block; allpassGain is not
+        clamped (|g| >= 1 is unstable). Allocates nothing. Outputs may alias the inputs.
+    */
+    void process (const double* in1, const double* in2,
+                  double lfoRate, double preDelayMs, double size, double dampHz,
+                  double lfoDepthMs, double allpassGain, double inputGain,
+                  double* out1, double* out2, std::size_t n) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    static constexpr std::size_t linesPerChain = 8;
+
+    ReverbDataRefs& refs;
+    GenDelay preDelayLine;
+    std::array<GenDelay, linesPerChain> chainA;
+    std::array<GenDelay, linesPerChain> chainB;
+    ParamSlew sizeSlew;
+    ParamSlew preDelaySlew;
+    LfoPhasor phasor;
+    DampingLowpass lowpassA, lowpassB;
+    DcBlocker dcBlockerA, dcBlockerB;
+    double sampleRate = 0.0;
+    bool isSetUp = false;
+};
+
+} // namespace halcyra
