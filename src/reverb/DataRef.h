@@ -36,6 +36,7 @@ public:
     void clear() noexcept;
 
     double* getData() noexcept { return frames > 0 ? memory.data() : nullptr; }
+    const double* getData() const noexcept { return frames > 0 ? memory.data() : nullptr; }
     std::size_t getFrames() const noexcept { return frames; }
     std::size_t getChannels() const noexcept { return channels; }
     /// Bytes held, including capacity not exposed by the current size.

@@ -1,0 +1,104 @@
+#include "reverb/DataRef.h"
+#include "reverb/ReverbDataRefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace halcyra
+{
+namespace
+{
+
+TEST (DataRef, GrowingKeepsContentsAndZeroFillsTheRest)
+{
+    DataRef ref ("r", 3);
+    EXPECT_TRUE (ref.requestSize (4, 1)) << "first memory is fresh";
+    for (std::size_t i = 0; i < 4; ++i)
+        ref.getData()[i] = static_cast<double> (i + 1);
+
+    EXPECT_FALSE (ref.requestSize (8, 1)) << "memory with contents copied is not fresh";
+    ASSERT_EQ (ref.getFrames(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ (ref.getData()[i], i < 4 ? static_cast<double> (i + 1) : 0.0) << i;
+}
+
+TEST (DataRef, ShrinkThenRegrowWithinCapacityZeroesTheExposedPart)
+{
+    DataRef ref ("r", 0);
+    ref.requestSize (8, 1);
+    for (std::size_t i = 0; i < 8; ++i)
+        ref.getData()[i] = 1.0;
+
+    ref.requestSize (2, 1);
+    EXPECT_FALSE (ref.requestSize (8, 1));
+    EXPECT_EQ (ref.getData()[1], 1.0);
+    for (std::size_t i = 2; i < 8; ++i)
+        EXPECT_EQ (ref.getData()[i], 0.0) << i;
+}
+
+TEST (ReverbDataRefs, NamesTypesAndOrder)
+{
+    ReverbDataRefs refs;
+    ASSERT_EQ (refs.size(), 44u);
+    EXPECT_EQ (refs.get (44), nullptr);
+
+    const struct { std::size_t index; const char* name; } expected[] = {
+        { 0, "gen_01_DL1_bufferobj" },        { 12, "gen_01_DL13_bufferobj" },
+        { 13, "gen_01_dlL1_bufferobj" },      { 25, "gen_01_dlL13_bufferobj" },
+        { 26, "DefaultSinus" },               { 27, "gen_02_delay_1_bufferobj" },
+        { 35, "gen_02_delay_9_bufferobj" },   { 36, "gen_02_delay_11_bufferobj" },
+        { 43, "gen_02_delay_18_bufferobj" },
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ (refs.get (e.index)->getName(), e.name);
+
+    for (std::size_t i = 0; i < refs.size(); ++i)
+    {
+        EXPECT_EQ (refs.get (i)->getIndex(), i);
+        EXPECT_EQ (std::string (refs.get (i)->getType()), "buffer~");
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE (refs.get (i)->getName(), refs.get (j)->getName());
+    }
+}
+
+TEST (ReverbDataRefs, CosineTableIsFilledOnceOnFreshMemory)
+{
+    ReverbDataRefs refs;
+    auto& table = refs[ReverbDataRefs::cosineTableIndex];
+    ASSERT_EQ (table.getFrames(), 16384u);
+    ASSERT_EQ (table.getChannels(), 1u);
+    for (std::size_t i : { 0u, 1000u, 4096u, 8192u, 16383u })
+        EXPECT_NEAR (table.getData()[i], std::cos (static_cast<double> (i) * 2.0 * M_PI / 16384.0), 1e-15) << i;
+}
+
+TEST (ReverbDataRefs, UpdateRefreshesTheBoundViewAndSizeChangesReachTheListener)
+{
+    struct Recorder : DataRefListener
+    {
+        void dataRefChanged (std::size_t index) override { last = index; }
+        std::size_t last = 1000;
+    } recorder;
+
+    ReverbDataRefs refs;
+    DataView view;
+    refs.bindView (5, view);
+    EXPECT_EQ (view.frames, 0u);
+
+    refs[5].requestSize (32, 1);
+    EXPECT_EQ (view.frames, 0u) << "a view is a cache until refreshed";
+    refs.onDataViewUpdate (5);
+    EXPECT_EQ (view.frames, 32u);
+    EXPECT_EQ (view.data, refs[5].getData());
+    refs.onDataViewUpdate (44); // ignored
+
+    refs.setListener (&recorder);
+    refs[5].requestSize (64, 1);
+    refs.sizeChanged (5);
+    EXPECT_EQ (recorder.last, 5u);
+    EXPECT_EQ (view.frames, 64u);
+}
+
+} // namespace
+} // namespace halcyra

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "reverb/ReverbDataRefs.h"
+#include "reverb/gen_01.h"
+#include "reverb/gen_02.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace halcyra::test
+{
+
+/// The diffuser's controls, defaulting to what the patch delivers with its initial parameters.
+struct DiffuserControls
+{
+    double lfoRate = 0.2;
+    double preDelayMs = 20.0;
+    double size = 1.01;
+    double dampHz = 12000.0;
+    double lfoDepthMs = 0.3;
+    double allpassGain = 0.696;
+    double inputGain = 0.7;
+};
+
+/// The tank's controls, defaulting to what the patch delivers with its initial parameters.
+struct TankControls
+{
+    double crossoverHz = 400.0;
+    double lfoDepthMs = 0.3;
+    double size = 1.01;
+    double lfoRate = 0.2;
+    double inputGain = 1.0;
+    double feedback = 0.55;
+    double dampHz = 12000.0;
+    double bassMult = 0.25;
+};
+
+struct Stereo
+{
+    explicit Stereo (std::size_t n = 0) : left (n, 0.0), right (n, 0.0) {}
+    std::vector<double> left, right;
+};
+
+/// Both blocks on their own refs, set up at one rate, rendered in blocks of a chosen size.
+struct ReverbRig
+{
+    explicit ReverbRig (double sampleRate = 48000.0)
+    {
+        diffuser.dspSetup (sampleRate, false);
+        tank.dspSetup (sampleRate, false);
+    }
+
+    Stereo runDiffuser (const Stereo& in, const DiffuserControls& c, std::size_t blockSize = 512)
+    {
+        Stereo out (in.left.size());
+        for (std::size_t start = 0; start < in.left.size(); start += blockSize)
+        {
+            const auto n = std::min (blockSize, in.left.size() - start);
+            diffuser.process (in.left.data() + start, in.right.data() + start, c.lfoRate, c.preDelayMs, c.size,
+                              c.dampHz, c.lfoDepthMs, c.allpassGain, c.inputGain,
+                              out.left.data() + start, out.right.data() + start, n);
+        }
+        return out;
+    }
+
+    /// Returns the wet pair; the reverb-time estimate goes to `rt60` when given.
+    Stereo runTank (const Stereo& in, const TankControls& c, std::vector<double>* rt60 = nullptr,
+                    std::size_t blockSize = 512)
+    {
+        Stereo out (in.left.size());
+        std::vector<double> estimate (in.left.size());
+        for (std::size_t start = 0; start < in.left.size(); start += blockSize)
+        {
+            const auto n = std::min (blockSize, in.left.size() - start);
+            tank.process (in.left.data() + start, in.right.data() + start, c.crossoverHz, c.lfoDepthMs, c.size,
+                          c.lfoRate, c.inputGain, c.feedback, c.dampHz, c.bassMult,
+                          out.left.data() + start, out.right.data() + start, estimate.data() + start, n);
+        }
+        if (rt60 != nullptr)
+            *rt60 = std::move (estimate);
+        return out;
+    }
+
+    ReverbDataRefs refs;
+    gen_02 diffuser { refs };
+    gen_01 tank { refs };
+};
+
+/// Deterministic noise in [-1, 1) from a 32-bit LCG, so renderings are reproducible everywhere.
+inline std::vector<double> noise (std::size_t n, std::uint32_t seed)
+{
+    std::vector<double> out (n);
+    for (auto& x : out)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = static_cast<double> (seed >> 8) / 8388608.0 - 1.0;
+    }
+    return out;
+}
+
+inline Stereo impulse (std::size_t n, std::size_t at, bool onLeft, bool onRight)
+{
+    Stereo s (n);
+    if (onLeft)
+        s.left[at] = 1.0;
+    if (onRight)
+        s.right[at] = 1.0;
+    return s;
+}
+
+inline double peakAbs (const std::vector<double>& x, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    double peak = 0.0;
+    for (std::size_t i = from; i < std::min (to, x.size()); ++i)
+        peak = std::max (peak, std::fabs (x[i]));
+    return peak;
+}
+
+} // namespace halcyra::test
