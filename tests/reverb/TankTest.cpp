@@ -128,7 +128,8 @@ TEST (ReverbBlocks, SampleRateZeroKeepsEverythingFinite)
     std::vector<double> rt60;
     const auto diffused = rig.runDiffuser (in, {});
     const auto wet = rig.runTank (diffused, {}, &rt60);
-    for (const auto* channel : { &diffused.left, &diffused.right, &wet.left, &wet.right, &rt60 })
+    const std::vector<double>* channels[] = { &diffused.left, &diffused.right, &wet.left, &wet.right, &rt60 };
+    for (const auto* channel : channels)
         for (double y : *channel)
             ASSERT_TRUE (std::isfinite (y));
 }
