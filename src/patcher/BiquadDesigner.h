@@ -17,7 +17,8 @@ struct BiquadCoefficients
     Designing costs a cosine, a sine and a square root, so while the inputs move the coefficients are
     redesigned at most once per interval: after a design, the next one happens on the (interval + 1)th
     sample whose inputs differ from the last design. Inputs that stop moving are always caught up with
-    exactly. With the interval set to the block size, a 10 ms glide is followed in a few steps.
+    exactly, and once they rest on the last design the next move is designed on its first sample. With
+    the interval set to the block size, a 10 ms glide is followed in two steps, the last one exact.
 
     Limits applied when designing: frequency to [1, sampleRate / 2], Q to at least 1e-9. The peak gain is
     a linear amplitude; 0 or less gives a filter that passes the signal unchanged.
@@ -54,6 +55,11 @@ public:
                 design (frequency, gain, q);
                 countdown = interval;
             }
+        }
+        else
+        {
+            // At rest on the last design: the next move is designed on its first sample.
+            countdown = 0;
         }
 
         return coefficients;

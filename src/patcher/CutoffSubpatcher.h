@@ -29,7 +29,7 @@ public:
     void number_obj_37_value_set (double hertz, MillisecondTime time) noexcept;
 
 protected:
-    CutoffSubpatcher (const char* patchName, BiquadDesigner::Mode mode);
+    CutoffSubpatcher (const char* name, BiquadDesigner::Mode mode);
     ~CutoffSubpatcher() = default;
 
 private:

@@ -11,7 +11,7 @@ namespace halcyra
 class FilterSubpatcher : public Subpatcher
 {
 protected:
-    FilterSubpatcher (const char* patchName, BiquadDesigner::Mode mode);
+    FilterSubpatcher (const char* name, BiquadDesigner::Mode mode);
     ~FilterSubpatcher() = default;
 
     /** Takes over rate and block size; on a change (and the first time) the designer gets the block size

@@ -34,7 +34,7 @@ public:
     void number_obj_7_value_set (double gain, MillisecondTime time) noexcept;
 
 protected:
-    explicit LevelSubpatcher (const char* patchName);
+    explicit LevelSubpatcher (const char* name);
     ~LevelSubpatcher() = default;
 
 private:

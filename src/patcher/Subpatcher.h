@@ -50,7 +50,7 @@ public:
     void onDataViewUpdate (std::size_t, MillisecondTime) noexcept {}
 
 protected:
-    Subpatcher (const char* patchName, std::size_t numInputChannels);
+    Subpatcher (const char* name, std::size_t numInputs);
     ~Subpatcher() = default;
 
     /// Adds "<patch name>/<object>" to the names the stage answers and returns its tag.
@@ -83,7 +83,6 @@ protected:
     double processedSamples = 0.0;
     double sampleOffset = 0.0;
     double sampleRate = 44100.0;
-    double inverseSampleRate = 1.0 / 44100.0;
     std::size_t blockSize = 0;
 
 private:
@@ -102,7 +101,6 @@ private:
 
     MillisecondTime currentTime = 0.0;
     std::size_t maxBlockSize = 0;
-    bool prepared = false;
 
     // spare channels: read for a missing input, written for a missing output
     std::vector<SampleValue> zeroSignal;

@@ -53,7 +53,7 @@ private:
     NumberBox number_obj_18;
     MessageTag number_obj_18_tag;
     ScaleMap levelToDecibels { -100.0, 100.0, -18.0, 18.0 };
-    double unusedDecibels = 0.0;
+    double number_obj_18_decibels = 0.0; ///< kept for display only
     // frequency, gain and Q ramps: glide the designer's three inputs
     Ramp frequencyRamp;
     Ramp gainRamp;

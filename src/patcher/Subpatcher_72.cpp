@@ -1,0 +1,56 @@
+#include "Subpatcher_72.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace halcyra
+{
+
+Subpatcher_72::Subpatcher_72() : Subpatcher ("Full_Mix~", 5) {}
+
+void Subpatcher_72::prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force)
+{
+    prepareClock (newSampleRate, newMaxBlockSize, force);
+}
+
+void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numInputs,
+                             SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept
+{
+    constexpr double halfPi = 1.57079632679489661923;
+
+    beginBlock (numFrames);
+    const SampleValue* dryLeft = inputChannel (inputs, numInputs, 0);
+    const SampleValue* dryRight = inputChannel (inputs, numInputs, 1);
+    const SampleValue* wetLeft = inputChannel (inputs, numInputs, 2);
+    const SampleValue* wetRight = inputChannel (inputs, numInputs, 3);
+    const SampleValue* mix = inputChannel (inputs, numInputs, 4);
+    SampleValue* outLeft = outputChannel (outputs, numOutputs, 0);
+    SampleValue* outRight = outputChannel (outputs, numOutputs, 1);
+
+    // The mix control rests far more often than it glides: recompute the gains only when it moves.
+    double gainsMix = std::numeric_limits<double>::quiet_NaN();
+    double dryGain = 0.0;
+    double wetGain = 0.0;
+
+    for (std::size_t i = 0; i < blockSize; ++i)
+    {
+        const double m = std::clamp (mix[i], 0.0, 1.0);
+
+        if (m != gainsMix)
+        {
+            gainsMix = m;
+            // Exact zeros at the ends, where the cosines would leave a residue of about 6e-17.
+            dryGain = m < 1.0 ? std::cos (m * halfPi) : 0.0;
+            wetGain = m > 0.0 ? std::cos ((m - 1.0) * halfPi) : 0.0;
+        }
+
+        const SampleValue dl = dryLeft[i], dr = dryRight[i], wl = wetLeft[i], wr = wetRight[i];
+        outLeft[i] = dryGain * dl + wetGain * wl;
+        outRight[i] = dryGain * dr + wetGain * wr;
+    }
+
+    endBlock();
+}
+
+} // namespace halcyra
