@@ -1,0 +1,100 @@
+// Regression test of the arithmetic of both blocks against a checked-in rendering.
+//
+// The reference data/golden_48k.f64 holds 4096 frames of five interleaved little-endian doubles: diffuser
+// out1, out2, tank out1, out2, out3. To regenerate it after an intended change of the sound, run
+//     HALCYRA_WRITE_GOLDEN=1 halcyra_reverb_tests --gtest_filter='GoldenOutput.*'
+// which rewrites the file in the source tree (and skips the comparison); review and commit the result.
+
+#include "ReverbTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace halcyra
+{
+namespace
+{
+
+constexpr std::size_t frames = 4096;
+constexpr std::size_t channels = 5;
+const std::string goldenPath = std::string (HALCYRA_REVERB_TEST_DATA) + "/golden_48k.f64";
+
+/// An impulse on the left, then bursts of noise on each side, so both halves and the loop see signal.
+test::Stereo goldenInput()
+{
+    auto in = test::impulse (frames, 0, true, false);
+    const auto burst = test::noise (frames, 12345);
+    for (std::size_t i = 512; i < 1536; ++i)
+        in.right[i] = 0.5 * burst[i];
+    for (std::size_t i = 2048; i < 2560; ++i)
+        in.left[i] = burst[i];
+    return in;
+}
+
+/// Both blocks in series at 48 kHz with settings that exercise modulation, crossover and pre-delay.
+std::vector<double> render (std::size_t blockSize)
+{
+    test::DiffuserControls diffuserControls;
+    diffuserControls.lfoRate = 1.3;
+    diffuserControls.lfoDepthMs = 1.0;
+    diffuserControls.preDelayMs = 5.0;
+    test::TankControls tankControls;
+    tankControls.lfoRate = 1.3;
+    tankControls.lfoDepthMs = 1.0;
+    tankControls.feedback = 0.8;
+    tankControls.crossoverHz = 1200.0;
+    tankControls.bassMult = 1.5;
+
+    test::ReverbRig rig;
+    const auto diffused = rig.runDiffuser (goldenInput(), diffuserControls, blockSize);
+    std::vector<double> rt60;
+    const auto wet = rig.runTank (diffused, tankControls, &rt60, blockSize);
+
+    std::vector<double> interleaved;
+    interleaved.reserve (frames * channels);
+    for (std::size_t i = 0; i < frames; ++i)
+        for (double x : { diffused.left[i], diffused.right[i], wet.left[i], wet.right[i], rt60[i] })
+            interleaved.push_back (x);
+    return interleaved;
+}
+
+TEST (GoldenOutput, MatchesTheReferenceRendering)
+{
+    const auto rendered = render (300);
+
+    if (std::getenv ("HALCYRA_WRITE_GOLDEN") != nullptr)
+    {
+        std::ofstream file (goldenPath, std::ios::binary);
+        file.write (reinterpret_cast<const char*> (rendered.data()),
+                    static_cast<std::streamsize> (rendered.size() * sizeof (double)));
+        ASSERT_TRUE (file.good());
+        GTEST_SKIP() << "wrote " << goldenPath;
+    }
+
+    std::vector<double> golden (frames * channels);
+    std::ifstream file (goldenPath, std::ios::binary);
+    file.read (reinterpret_cast<char*> (golden.data()), static_cast<std::streamsize> (golden.size() * sizeof (double)));
+    ASSERT_TRUE (file.good()) << "cannot read " << goldenPath;
+
+    double worst = 0.0;
+    for (std::size_t i = 0; i < golden.size(); ++i)
+    {
+        ASSERT_NEAR (rendered[i], golden[i], 1e-12) << "frame " << i / channels << ", channel " << i % channels;
+        worst = std::max (worst, std::fabs (rendered[i] - golden[i]));
+    }
+    RecordProperty ("worstDeviation", std::to_string (worst));
+}
+
+TEST (GoldenOutput, RenderingIsIndependentOfTheBlockSize)
+{
+    const auto reference = render (512);
+    for (std::size_t blockSize : { 1u, 37u, 4096u })
+        EXPECT_EQ (render (blockSize), reference) << blockSize;
+}
+
+} // namespace
+} // namespace halcyra
