@@ -2,6 +2,7 @@
 
 #include "reverbpatch.h"
 
+#include "OutputClip.h"
 #include "PatchRound.h"
 #include "ReverbParameters.h"
 
@@ -52,6 +53,7 @@ namespace
 }
 
 reverbpatch::reverbpatch()
+    : diffuser (dataRefs), tank (dataRefs)
 {
     for (std::size_t i = 0; i < numParameters; ++i)
         parameters[i] = { reverbParameterTable[i].constructionValue, reverbParameterTable[i].constructionValue };
@@ -66,6 +68,10 @@ void reverbpatch::setEngineAndPatcher (EngineLink& engineLink)
 
 void reverbpatch::initialize (PatcherState&)
 {
+    forEachSubpatcher ([this] (auto& subpatcher) {
+        subpatcher.setEngineAndPatcher (*engine);
+        subpatcher.initialize();
+    });
     scheduleStartupResend();
 }
 
@@ -86,28 +92,113 @@ void reverbpatch::advanceTime (MillisecondTime t)
 
 void reverbpatch::prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force)
 {
+    if (signals[0].size() < newMaxBlockSize)
+    {
+        for (auto& signal : signals)
+            signal.resize (newMaxBlockSize, 0.0);
+        zeroSignal.resize (newMaxBlockSize, 0.0);
+        discardSignal.resize (newMaxBlockSize, 0.0);
+    }
+
+    bool changed = force;
     if (newSampleRate != sampleRate || newMaxBlockSize != maxBlockSize)
     {
         sampleRate = newSampleRate;
         invSampleRate = 1.0 / newSampleRate;
         blockSize = maxBlockSize = newMaxBlockSize;
+        changed = true;
     }
+
+    if (changed)
+    {
+        dcBlockerA.reset();
+        dcBlockerB.reset();
+        dcBlockerC.reset();
+        dcBlockerD.reset();
+    }
+    diffuser.dspSetup (sampleRate, changed);
+    tank.dspSetup (sampleRate, changed);
+
+    forEachSubpatcher ([=] (auto& subpatcher) { subpatcher.prepareToProcess (newSampleRate, newMaxBlockSize, force); });
 }
 
 void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInputs,
                            SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
 {
-    // Temporary pass-through until the signal chain is in place.
     blockSize = numFrames;
     advanceTime (engine->getCurrentTime());
-    for (std::size_t ch = 0; ch < std::min<std::size_t> (numOutputs, 2); ++ch)
-        if (outputs[ch] != nullptr)
-        {
-            const SampleValue* in = ch < numInputs ? inputs[ch] : nullptr;
-            for (std::size_t i = 0; i < numFrames; ++i)
-                outputs[ch][i] = in != nullptr ? in[i] : 0.0;
-        }
+
+    const auto input = [&] (std::size_t ch) -> const SampleValue* {
+        return ch < numInputs && inputs[ch] != nullptr ? inputs[ch] : zeroSignal.data();
+    };
+    const auto output = [&] (std::size_t ch) {
+        return ch < numOutputs && outputs[ch] != nullptr ? outputs[ch] : discardSignal.data();
+    };
+    const SampleValue* const leftIn = input (0);
+    const SampleValue* const rightIn = input (1);
+    SampleValue* const leftOut = output (0);
+    SampleValue* const rightOut = output (1);
+    SampleValue* const s0 = signals[0].data();
+    SampleValue* const s1 = signals[1].data();
+    SampleValue* const s2 = signals[2].data();
+    SampleValue* const s3 = signals[3].data();
+    SampleValue* const s4 = signals[4].data();
+
+    // Each stage of the chain reads two scratch signals and writes two others; the host buffers are read
+    // until the mix and written only at the very end, so they may be the same memory.
+    const auto stage = [numFrames] (auto& subpatcher, const SampleValue* inL, const SampleValue* inR,
+                                    SampleValue* outL, SampleValue* outR) {
+        const SampleValue* ins[] = { inL, inR };
+        SampleValue* outs[] = { outL, outR };
+        subpatcher.process (ins, 2, outs, 2, numFrames);
+    };
+
+    stage (preqLowCut, leftIn, rightIn, s0, s1);
+    for (std::size_t i = 0; i < numFrames; ++i)
+        s2[i] = dcBlockerA.process (s0[i]);
+    for (std::size_t i = 0; i < numFrames; ++i)
+        s0[i] = dcBlockerB.process (s1[i]);
+    stage (preqLevel, s2, s0, s1, s3);
+
+    diffuser.process (s1, s3, diffuserInputs.lfoRate, diffuserInputs.preDelayMs, diffuserInputs.size,
+                      diffuserInputs.dampHz, diffuserInputs.lfoDepthMs, diffuserInputs.allpassGain,
+                      diffuserInputs.inputGain, s0, s2, numFrames);
+    tank.process (s0, s2, tankInputs.crossoverHz, tankInputs.lfoDepthMs, tankInputs.size, tankInputs.lfoRate,
+                  tankInputs.inputGain, tankInputs.feedback, tankInputs.dampHz, tankInputs.bassMult,
+                  s3, s1, s4, numFrames);
+
+    stage (lowCut, s3, s1, s2, s0);
+    stage (highMid, s2, s0, s1, s3);
+    stage (highCut, s1, s3, s0, s2);
+    stage (postqLevel, s0, s2, s3, s1);
+
+    // The estimate is reported one block later, through the same setter as any parameter change.
+    const MillisecondTime reportTime = currentTime + (double) numFrames * 1000.0 * invSampleRate;
+    rt60Snapshot.process (s4, numFrames, sampleRate, [&] (double rt60) {
+        engine->scheduleClockEventWithValue (*this, rt60Clock, reportTime, rt60);
+    });
+
+    mixRamp.render (s4, numFrames, (double) processedSamples);
+    const SampleValue* mixIns[] = { leftIn, rightIn, s3, s1, s4 };
+    SampleValue* mixOuts[] = { s2, s0 };
+    fullMix.process (mixIns, 5, mixOuts, 2, numFrames);
+
+    for (std::size_t i = 0; i < numFrames; ++i)
+        leftOut[i] = outputClip (dcBlockerC.process (s2[i]));
+    for (std::size_t i = 0; i < numFrames; ++i)
+        rightOut[i] = outputClip (dcBlockerD.process (s0[i]));
+
     processedSamples += (std::int64_t) numFrames;
+}
+
+std::size_t reverbpatch::dataRefCount() const
+{
+    return ReverbDataRefs::count;
+}
+
+DataRef* reverbpatch::dataRef (std::size_t index)
+{
+    return dataRefs.get (index);
 }
 
 // ---- Event entries ----
@@ -134,6 +225,13 @@ void reverbpatch::processParameterEvent (ParameterIndex index, double value, Mil
 void reverbpatch::processParameterEventWithTimeUpdate (ParameterIndex index, double value, MillisecondTime time)
 {
     processParameterEvent (index, value, time);
+}
+
+void reverbpatch::onDataViewUpdate (std::size_t dataRefIndex, MillisecondTime time)
+{
+    advanceTime (time);
+    dataRefs.onDataViewUpdate (dataRefIndex);
+    forEachSubpatcher ([=] (auto& subpatcher) { subpatcher.onDataViewUpdate (dataRefIndex, time); });
 }
 
 void reverbpatch::onParameterResend (ParameterIndex index, MillisecondTime time)

@@ -1,10 +1,26 @@
 #pragma once
 
 #include "engine/PatcherInterface.h"
+#include "patcher/NumberBox.h"
+#include "patcher/Ramp.h"
+#include "patcher/ScaleMap.h"
+#include "patcher/Snapshot.h"
+#include "patcher/Subpatcher_72.h"
+#include "patcher/Subpatcher_73.h"
+#include "patcher/Subpatcher_74.h"
+#include "patcher/Subpatcher_75.h"
+#include "patcher/Subpatcher_76.h"
+#include "patcher/Subpatcher_77.h"
+#include "patcher/Subpatcher_78.h"
+#include "reverb/DcBlocker.h"
+#include "reverb/ReverbDataRefs.h"
+#include "reverb/gen_01.h"
+#include "reverb/gen_02.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace halcyra
 {
@@ -88,12 +104,56 @@ public:
     void onParameterResend (ParameterIndex index, MillisecondTime time) override;
 
 private:
+    // Lets the tests read the values the routing hands to each object.
+    friend struct ReverbpatchProbe;
+
     /// Moves the patch clock to t and turns t into a sample offset inside the current block.
     void advanceTime (MillisecondTime t);
     /// Schedules the start-up resend of every parameter at time 0, in the patch's start-up order.
     void scheduleStartupResend();
     /// Hands a stored parameter value to the patch objects below its slot.
     void routeParameter (ParameterIndex index, double value);
+
+    /// Calls f on every sub-patcher, always in the same order, from the mix back to the pre low cut.
+    template <typename F>
+    void forEachSubpatcher (F&& f) { forEachSubpatcherOf (*this, f); }
+    template <typename F>
+    void forEachSubpatcher (F&& f) const { forEachSubpatcherOf (*this, f); }
+    template <typename Self, typename F>
+    static void forEachSubpatcherOf (Self& self, F& f)
+    {
+        f (self.fullMix);
+        f (self.postqLevel);
+        f (self.lowCut);
+        f (self.highCut);
+        f (self.highMid);
+        f (self.preqLevel);
+        f (self.preqLowCut);
+    }
+
+    // Input routines of the top-level objects, in the order of the parameter table. Each takes the value
+    // arriving at the object, passes it through and calls the next object's input.
+    void toggle_obj_37_value_set (double value);
+    void number_obj_24_value_set (double value);
+    void number_obj_68_value_set (double value);
+    void number_obj_87_value_set (double value);
+    void number_obj_35_value_set (double value);
+    void inputGain_set (double value);
+    void lfoRate_set (double value);
+    void damping_set (double value);
+    void allpassGain_set (double value);
+    void number_obj_139_value_set (double value);
+    void number_obj_136_value_set (double value);
+    void preDelay_set (double value);
+    void number_obj_20_value_set (double value);
+    void number_obj_105_value_set (double value);
+    void number_obj_103_value_set (double value);
+    void number_obj_6_value_set (double value);
+    void lfoDepth_set (double value);
+    void number_obj_43_value_set (double value);
+    void number_obj_42_value_set (double value);
+    void number_obj_50_value_set (double value);
+    void number_obj_120_value_set (double value);
 
     // Parameter slots: the current value and the value at the last change notice.
     struct ParameterSlot
@@ -113,6 +173,95 @@ private:
     std::size_t blockSize = 0;
     std::size_t maxBlockSize = 0;
     std::int64_t processedSamples = 0;
+
+    // Scratch signals S0..S4 that the chain rotates through, and the spare channels that stand in for
+    // a missing host input (zeros, never written) or output (written, never read)
+    std::array<std::vector<SampleValue>, 5> signals;
+    std::vector<SampleValue> zeroSignal;
+    std::vector<SampleValue> discardSignal;
+
+    // The sub-patchers, each fed by the top-level objects named in routing
+    Subpatcher_72 fullMix;     // "Full_Mix~": equal-power dry/wet mix
+    Subpatcher_73 postqLevel;  // "postq_Level~": output level
+    Subpatcher_74 lowCut;      // "LowCut~": high-pass after the tank
+    Subpatcher_75 highCut;     // "HighCut~": low-pass after the high-mid band
+    Subpatcher_76 highMid;     // "HighMid~": peak band
+    Subpatcher_77 preqLevel;   // "preq_Level~": input level
+    Subpatcher_78 preqLowCut;  // "preq_LowCut~": pre low cut, 20 or 45 Hz
+
+    // The 44 buffers of the reverb blocks; declared before the blocks, which bind views onto them
+    ReverbDataRefs dataRefs;
+
+    // gen_02: the diffuser, fed by the level stage; its inputs as the routing last set them
+    gen_02 diffuser;
+    struct
+    {
+        double lfoRate = 0.2;
+        double preDelayMs = 0.0;
+        double size = 0.82;
+        double dampHz = 8000.0;
+        double lfoDepthMs = 1.0;
+        double allpassGain = 0.0;
+        double inputGain = 0.0;
+    } diffuserInputs;
+
+    // gen_01: the tank, fed by the diffuser; its inputs as the routing last set them
+    gen_01 tank;
+    struct
+    {
+        double crossoverHz = 0.0;
+        double lfoDepthMs = 1.0;
+        double size = 0.82;
+        double lfoRate = 0.2;
+        double inputGain = 0.0;
+        double feedback = 0.0;
+        double dampHz = 8000.0;
+        double bassMult = 0.0;
+    } tankInputs;
+
+    // DC blockers: A and B after the pre low cut, C and D in front of the outputs
+    DcBlocker dcBlockerA, dcBlockerB, dcBlockerC, dcBlockerD;
+
+    // Snapshot of the tank's reverb-time signal every 5 ms, scheduled back as the rt60 clock
+    Snapshot rt60Snapshot;
+
+    // lowcut: toggle_obj-37 (on when non-zero), feeds the pre low cut's switch
+    double toggle_obj_37_value = 0.0;
+    // low_cut: number_obj-24, feeds the low cut's cutoff
+    NumberBox number_obj_24 { 10.0, 1500.0 };
+    // preq_level: number_obj-68, feeds the input level
+    NumberBox number_obj_68 { -100.0, 100.0 };
+    // post_level: number_obj-87, feeds the output level
+    NumberBox number_obj_87 { -100.0, 100.0 };
+    // r_Feedback: number_obj-35, then the feedback map, feeds the tank's feedback
+    NumberBox number_obj_35 { 0.0, 100.0 };
+    ScaleMap feedbackMap { 0.0, 100.0, 0.1, 1.0 };
+    // r_InGain: two maps, feed the tank's and the diffuser's input gains
+    ScaleMap tankInputGainMap { 0.0, 100.0, 0.0, 2.0 };
+    ScaleMap diffuserInputGainMap { 0.0, 100.0, 0.0, 1.0 };
+    // r_Damp: the damping map (reversed), feeds both blocks' damping frequency
+    ScaleMap dampingMap { 100.0, 0.0, 500.0, 16000.0 };
+    // apf_g: the all-pass gain map, feeds the diffuser
+    ScaleMap allpassGainMap { 0.0, 10.0, 0.5, 0.99 };
+    // mix: number_obj-139 (percent), divided by 100 into number_obj-136, feeds the mix ramp
+    NumberBox number_obj_139 { 0.0, 100.0 };
+    NumberBox number_obj_136;
+    Ramp mixRamp { 10.0 };
+    // Size: number_obj-20, then the size map, feeds both blocks' size
+    NumberBox number_obj_20 { 0.0, 100.0 };
+    ScaleMap sizeMap { 0.0, 100.0, 0.2, 2.0 };
+    // himidfq, himid_lev, himid_qf: number_obj-105, -103 and -43, feed the high-mid band
+    NumberBox number_obj_105 { 1000.0, 8000.0 };
+    NumberBox number_obj_103 { -18.0, 18.0 };
+    NumberBox number_obj_43 { 0.5, 7.0 };
+    // high_cut: number_obj-6, feeds the high cut's cutoff
+    NumberBox number_obj_6 { 300.0, 20000.0 };
+    // rt60_param: number_obj-42, display only
+    NumberBox number_obj_42;
+    // xover: number_obj-50, feeds the tank's crossover
+    NumberBox number_obj_50 { 400.0, 8000.0 };
+    // bass_mult: number_obj-120, feeds the tank's bass multiplier
+    NumberBox number_obj_120 { 0.0, 4.0 };
 };
 
 } // namespace halcyra

@@ -7,11 +7,8 @@ namespace halcyra
 
 void reverbpatch::writePreset (PatcherState&) {}
 void reverbpatch::readPreset (MillisecondTime, PatcherState&) {}
-std::size_t reverbpatch::dataRefCount() const { return 0; }
-DataRef* reverbpatch::dataRef (std::size_t) { return nullptr; }
 std::string reverbpatch::tagName (MessageTag) const { return {}; }
 void reverbpatch::processMidiEvent (MillisecondTime, int, const std::uint8_t*, std::size_t) {}
-void reverbpatch::onDataViewUpdate (std::size_t, MillisecondTime) {}
 void reverbpatch::onNumberMessage (MessageTag, MessageTag, MillisecondTime, double) {}
 void reverbpatch::onListMessage (MessageTag, MessageTag, MillisecondTime, const PatchList&) {}
 void reverbpatch::onBangMessage (MessageTag, MessageTag, MillisecondTime) {}

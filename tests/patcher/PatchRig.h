@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FakeEngine.h"
+
+#include "patcher/reverbpatch.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace halcyra
+{
+
+/// Reads the values the routing last handed to the patch's objects.
+struct ReverbpatchProbe
+{
+    static const auto& tank (const reverbpatch& p) { return p.tankInputs; }
+    static const auto& diffuser (const reverbpatch& p) { return p.diffuserInputs; }
+    static const NumberBox& number_obj_43 (const reverbpatch& p) { return p.number_obj_43; }
+    static const NumberBox& number_obj_136 (const reverbpatch& p) { return p.number_obj_136; }
+    static const NumberBox& number_obj_42 (const reverbpatch& p) { return p.number_obj_42; }
+    static const NumberBox& number_obj_20 (const reverbpatch& p) { return p.number_obj_20; }
+    static double toggle_obj_37 (const reverbpatch& p) { return p.toggle_obj_37_value; }
+};
+
+namespace test
+{
+
+/// A reverb patch on a fake engine, initialised, prepared and given its start-up resend.
+struct PatchRig
+{
+    explicit PatchRig (double sampleRate = 44100.0, std::size_t maxBlock = 512)
+        : blockSize (maxBlock), left (maxBlock), right (maxBlock)
+    {
+        patch.setEngineAndPatcher (engine);
+        PatcherState state;
+        patch.initialize (state);
+        patch.prepareToProcess (sampleRate, maxBlock, false);
+        engine.deliverDue (patch, 0.0);
+    }
+
+    /// Renders one block of `frames` in place over left/right (which hold the input on entry).
+    void render (std::size_t frames, std::size_t numChannels = 2)
+    {
+        const SampleValue* ins[] = { left.data(), right.data() };
+        SampleValue* outs[] = { left.data(), right.data() };
+        engine.runBlock (patch, ins, numChannels, outs, 2, frames);
+    }
+
+    /// Renders `count` silent blocks of the full block size.
+    void renderSilence (std::size_t count)
+    {
+        for (std::size_t b = 0; b < count; ++b)
+        {
+            std::fill (left.begin(), left.end(), 0.0);
+            std::fill (right.begin(), right.end(), 0.0);
+            render (blockSize);
+        }
+    }
+
+    /// The ms time of a sample `offset` samples into the next block.
+    MillisecondTime timeAt (double offset) const { return engine.now + offset * 1000.0 / patch.getSampleRate(); }
+
+    FakeEngine engine;
+    reverbpatch patch;
+    std::size_t blockSize;
+    std::vector<SampleValue> left, right;
+};
+
+} // namespace test
+} // namespace halcyra
