@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversionBuffer.h"
 #include "ParameterTypes.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@ namespace halcyra
 {
 
 class Engine;
+class PatcherInterface;
 class QueuedParameterInterface;
 
 /** The engine host as the plug-in shell sees it: parameter access by index that is safe from any thread,
@@ -21,7 +23,10 @@ class QueuedParameterInterface;
 class CoreObject
 {
 public:
+    /// Hosts the reverb patch (createPatcher).
     CoreObject();
+    /// Hosts the given patcher instead; for tests and tools.
+    explicit CoreObject (std::unique_ptr<PatcherInterface> patcher);
     ~CoreObject();
 
     CoreObject (const CoreObject&) = delete;
@@ -39,11 +44,13 @@ public:
     /// invalidParameterIndex for an ID the patch does not have.
     ParameterIndex findParameterIndex (const std::string& id) const;
 
-    /// Message thread, never during process. Returns whether it was carried out.
+    /// Message thread, never during process; sizes the conversion buffers. Returns whether it was carried
+    /// out (not while a patcher is being installed).
     bool prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool force = false);
 
     /// Audio thread. Inputs are all read before outputs are written, so the same pointers may be passed
-    /// for both. A block longer than the prepared maximum is rendered in pieces of at most that size.
+    /// for both. A block longer than the prepared maximum is rendered as several engine blocks of at most
+    /// that size; before the first prepareToProcess the outputs are cleared. Missing inputs read silence.
     void process (const float* const* inputs, std::size_t numInputs,
                   float* const* outputs, std::size_t numOutputs, std::size_t numFrames);
 
@@ -51,7 +58,11 @@ public:
     Engine& getEngine() noexcept;
 
 private:
-    // Filled in with the engine implementation.
+    // Destroyed in reverse order: the buffers, then the interface (which unregisters), then the engine.
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<QueuedParameterInterface> parameterInterface;
+    ConversionBuffer inputBuffer;
+    ConversionBuffer outputBuffer;
 };
 
 } // namespace halcyra

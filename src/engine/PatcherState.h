@@ -33,9 +33,9 @@ public:
     void setNumber (const std::string& key, double value);
     void setString (const std::string& key, const std::string& value);
 
-    /// The number under key; precondition: isNumber (key).
+    /// The number under key; 0 unless isNumber (key).
     double getNumber (const std::string& key) const;
-    /// The string under key; precondition: isString (key).
+    /// The string under key; empty unless isString (key).
     const std::string& getString (const std::string& key) const;
 
     /// The nested state under key, created empty (replacing a number or string) when there is none.

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "EngineCore.h"
+#include "EventList.h"
+#include "PatcherInterface.h"
+
+#include <concurrentqueue.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace halcyra
+{
+
+/** Hosts one patcher: keeps the engine clock, delivers time-stamped events to the patcher before each
+    block, and carries the values the patcher sets back to the parameter interfaces.
+
+    Threads: process runs on the audio thread; setPatcher, prepareToProcess and creating or destroying
+    interfaces run on the message thread. A patcher is never swapped during a block: installing raises
+    a flag and waits for the running block to end; a block that sees the flag is skipped.
+*/
+class Engine final : public EngineCore
+{
+public:
+    /// Reserved room in the scheduled and due lists; more events in one block grow them once.
+    static constexpr std::size_t eventListCapacity = 1024;
+    static constexpr std::chrono::seconds installTimeout { 10 };
+    /// Room reserved for registered interfaces (the shell uses one).
+    static constexpr std::size_t interfaceCapacity = 8;
+
+    Engine();
+    ~Engine() override;
+
+    Engine (const Engine&) = delete;
+    Engine& operator= (const Engine&) = delete;
+
+    /// Installs `newPatcher` in place of the current one: links and initialises it, rebuilds the ID map,
+    /// resets every interface, and prepares it if the engine was prepared. Fails, keeping the old patcher,
+    /// if a block stays in progress for installTimeout. Must not run while other threads set parameters.
+    bool setPatcher (std::unique_ptr<PatcherInterface> newPatcher);
+
+    PatcherInterface& getPatcher() noexcept { return *patcher; }
+    const PatcherInterface& getPatcher() const noexcept { return *patcher; }
+
+    /// A queued interface for this engine, registered with it. It must be destroyed before the engine.
+    std::unique_ptr<QueuedParameterInterface> createParameterInterface();
+
+    /// invalidParameterIndex for an ID the installed patcher does not have.
+    ParameterIndex findParameterIndex (const std::string& id) const;
+
+    /// Returns false, doing nothing, while a patcher is being installed.
+    bool prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool force = false);
+
+    /// One engine block (audio thread). numFrames must not exceed the prepared maximum block size.
+    void process (const SampleValue* const* inputs, std::size_t numInputs,
+                  SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames);
+
+    // EngineLink
+    MillisecondTime getCurrentTime() const override { return currentTime; }
+    void notifyParameterValueChanged (ParameterIndex index, double value, bool ignoreValue) override;
+    void presetTouched() override;
+    void scheduleParameterResend (ParameterIndex index, MillisecondTime time) override;
+    void scheduleClockEventWithValue (EventTarget& target, ClockId clockId, MillisecondTime time, double value) override;
+
+    // EngineCore
+    double constrainParameterValue (ParameterIndex index, double value) const override;
+    void addParameterInterface (QueuedParameterInterface& parameterInterface) override;
+    void removeParameterInterface (QueuedParameterInterface& parameterInterface) override;
+
+private:
+    struct Registration
+    {
+        QueuedParameterInterface* parameterInterface;
+        bool add;
+    };
+
+    void postRegistration (Registration request);
+    /// Returns whether an interface was added.
+    bool takeUpRegistrations();
+    void schedule (EventVariant event);
+    void deliverDueEvents (MillisecondTime endTime);
+    void deliver (const EventVariant& event);
+    void renderBlock (const SampleValue* const* inputs, std::size_t numInputs,
+                      SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames);
+
+    std::unique_ptr<PatcherInterface> patcher;
+    MillisecondTime currentTime = 0.0;
+    double preparedSampleRate = 0.0;   ///< 0 until prepared
+    std::size_t preparedMaxBlockSize = 0;
+
+    EventList scheduledEvents { eventListCapacity };
+    EventList dueEvents { eventListCapacity };
+    /// The queued change being delivered, so that the notice it causes is recognised as its echo.
+    const ParameterEvent* deliveringEvent = nullptr;
+
+    std::vector<QueuedParameterInterface*> parameterInterfaces;
+    std::map<std::string, ParameterIndex> parameterIds;
+
+    // Producers share one explicit producer token, serialised by the mutex; the audio thread consumes
+    // without locking.
+    moodycamel::ConcurrentQueue<Registration> registrations;
+    std::mutex registrationMutex;
+    moodycamel::ProducerToken registrationProducer { registrations };
+
+    std::atomic<bool> inProcess { false };
+    std::atomic<bool> patcherChanging { false };
+    /// The thread that ran the last block, whose queue producers have been prepared.
+    std::thread::id audioThread;
+};
+
+} // namespace halcyra

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "EventVariant.h"
+
+#include <concurrentqueue.h>
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+namespace halcyra
+{
+
+class EngineCore;
+class PatcherInterface;
+
+/** Parameter access that is safe from any thread: values are published at once in an atomic shadow table
+    and queued as time-stamped events, which the engine drains on the audio thread before each block.
+
+    Values the patcher sets on its own parameters come back as notices; they are coalesced per parameter
+    and published into the shadow table at most every notificationInterval of engine time.
+
+    The incoming queue is pre-sized for queueCapacity events in flight. Each producer thread's first
+    enqueue allocates that thread's slot in the queue once (the engine does this for the audio thread in
+    the first block it runs there); after that, enqueueing allocates only if more than queueCapacity
+    events are waiting, and the grown capacity is then kept, so a burst is never dropped.
+*/
+class QueuedParameterInterface final
+{
+public:
+    static constexpr std::size_t queueCapacity = 4096;
+    static constexpr MillisecondTime notificationInterval = 15.0;
+
+    /// Registers itself with the engine; its table is sized and filled from `patcher`.
+    QueuedParameterInterface (EngineCore& engine, const PatcherInterface& patcher);
+    /// Posts a request to be removed from the engine.
+    ~QueuedParameterInterface();
+
+    QueuedParameterInterface (const QueuedParameterInterface&) = delete;
+    QueuedParameterInterface& operator= (const QueuedParameterInterface&) = delete;
+
+    /// The shadow value at index; 0 outside the table. Any thread.
+    double getParameterValue (ParameterIndex index) const noexcept;
+
+    /// Constrains value, publishes it and queues it (time 0 means now). Any thread; lock-free.
+    /// Non-finite values or times are ignored.
+    void setParameterValue (ParameterIndex index, double value, MillisecondTime time = 0.0) noexcept;
+
+    // Engine side: audio thread, or the message thread while no block runs.
+
+    /// Resizes the table to the patcher's parameters, reloads their values and forgets pending notices.
+    void reset (const PatcherInterface& patcher);
+    /// Creates this thread's producer slot in the queue, so that later calls from it do not allocate.
+    void prepareProducerForThisThread();
+    /// Moves up to maxEvents queued events, oldest first per producing thread, into destination.
+    std::size_t takeQueuedEvents (ParameterEvent* destination, std::size_t maxEvents) noexcept;
+    /// A notice that the patcher now holds `value` at index. A notice caused by this interface's own
+    /// event only discards the pending one: the table already holds that value or a newer one.
+    void patcherParameterChanged (ParameterIndex index, double value, bool causedByThisInterface) noexcept;
+    /// Publishes the pending notices if the notification interval has passed since the last flush.
+    void flushNotifications (MillisecondTime now) noexcept;
+
+private:
+    EngineCore& engine;
+    moodycamel::ConcurrentQueue<ParameterEvent> incoming { queueCapacity };
+    std::vector<std::atomic<double>> shadowValues;
+    std::vector<std::optional<double>> pendingNotifications;
+    MillisecondTime lastFlushTime = -1.0;
+};
+
+} // namespace halcyra
