@@ -36,13 +36,7 @@ void CutoffSubpatcher::process (const SampleValue* const* inputs, std::size_t nu
 
 void CutoffSubpatcher::onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept
 {
-    if (objectTag != number_obj_37_tag)
-        return;
-
-    if (isValinMessage (tag))
-        number_obj_37_value_set (value, time);
-    else if (isFormatMessage (tag))
-        number_obj_37.setFormat (value);
+    deliverToBox (tag, objectTag, number_obj_37_tag, number_obj_37, value, [&] { number_obj_37_value_set (value, time); });
 }
 
 void CutoffSubpatcher::number_obj_37_value_set (double hertz, MillisecondTime time) noexcept

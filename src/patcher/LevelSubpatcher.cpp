@@ -48,16 +48,9 @@ void LevelSubpatcher::process (const SampleValue* const* inputs, std::size_t num
 
 void LevelSubpatcher::onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept
 {
-    const bool valin = isValinMessage (tag);
-    if (! valin && ! isFormatMessage (tag))
-        return;
-
-    if (objectTag == number_obj_14_tag)
-        valin ? number_obj_14_value_set (value, time) : number_obj_14.setFormat (value);
-    else if (objectTag == number_obj_5_tag)
-        valin ? number_obj_5_value_set (value, time) : number_obj_5.setFormat (value);
-    else if (objectTag == number_obj_7_tag)
-        valin ? number_obj_7_value_set (value, time) : number_obj_7.setFormat (value);
+    deliverToBox (tag, objectTag, number_obj_14_tag, number_obj_14, value, [&] { number_obj_14_value_set (value, time); })
+        || deliverToBox (tag, objectTag, number_obj_5_tag, number_obj_5, value, [&] { number_obj_5_value_set (value, time); })
+        || deliverToBox (tag, objectTag, number_obj_7_tag, number_obj_7, value, [&] { number_obj_7_value_set (value, time); });
 }
 
 void LevelSubpatcher::number_obj_14_value_set (double level, MillisecondTime time) noexcept

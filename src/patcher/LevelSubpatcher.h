@@ -14,12 +14,10 @@ namespace halcyra
 class LevelSubpatcher : public Subpatcher
 {
 public:
-    /// Restores the construction state: gain gliding from 0, boxes at 0 and format 6.
     void initialize() noexcept;
 
     void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
 
-    /// Scales inputs[0..1] into outputs[0..1]; an output may be the same memory as its input.
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
 

@@ -4,6 +4,7 @@
 #include "engine/ParameterTypes.h"
 #include "engine/PatchList.h"
 #include "engine/PatcherState.h"
+#include "NumberBox.h"
 
 #include <cstddef>
 #include <string>
@@ -19,6 +20,15 @@ namespace halcyra
     patch object they enter (`number_obj_37_value_set`); each takes the parent's current time, so a
     glide it starts begins at the event's sample inside the block. "valin" and "format" number messages
     reach the same objects by tag.
+
+    Every stage also has, with the parent's contract:
+    - initialize(): back to the construction state (ramps at 0 with nothing pending, boxes at 0 and
+      format 6, no filter design, silent filter states); rate, block size and clock are kept;
+    - prepareToProcess (sampleRate, maxBlockSize, force): sizes its buffers; a changed rate or size, or
+      force, restarts its filters;
+    - process (inputs, numInputs, outputs, numOutputs, frames): missing or null channels read silence or
+      are discarded; an output may be the same memory as an input;
+    - onNumberMessage (tag, objectTag, time, value): "valin" and "format" to its own objects.
 
     Call order, as for the parent: setEngineAndPatcher, initialize, prepareToProcess, then any interleaving
     of process and input routines, all on one thread.
@@ -77,7 +87,23 @@ protected:
     static void growSignal (std::vector<SampleValue>& signal, std::size_t numSamples);
 
     bool isValinMessage (MessageTag tag) const noexcept { return tag == valinTag; }
-    bool isFormatMessage (MessageTag tag) const noexcept { return tag == formatTag; }
+
+    /** Delivers a number message addressed to one number box: "valin" calls enter (the box's input
+        routine), "format" sets the box's format. Returns whether the message was addressed to the box.
+    */
+    template <typename Enter>
+    bool deliverToBox (MessageTag tag, MessageTag objectTag, MessageTag boxTag, NumberBox& box, double value, Enter enter)
+    {
+        if (objectTag != boxTag)
+            return false;
+
+        if (tag == valinTag)
+            enter();
+        else if (tag == formatTag)
+            box.setFormat (value);
+
+        return true;
+    }
 
     // block clock: samples rendered before this block, and the current event's offset inside it
     double processedSamples = 0.0;

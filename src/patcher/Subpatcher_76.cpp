@@ -53,18 +53,10 @@ void Subpatcher_76::process (const SampleValue* const* inputs, std::size_t numIn
 
 void Subpatcher_76::onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept
 {
-    const bool valin = isValinMessage (tag);
-    if (! valin && ! isFormatMessage (tag))
-        return;
-
-    if (objectTag == number_obj_7_tag)
-        valin ? number_obj_7_value_set (value, time) : number_obj_7.setFormat (value);
-    else if (objectTag == number_obj_4_tag)
-        valin ? number_obj_4_value_set (value, time) : number_obj_4.setFormat (value);
-    else if (objectTag == number_obj_3_tag)
-        valin ? number_obj_3_value_set (value, time) : number_obj_3.setFormat (value);
-    else if (objectTag == number_obj_18_tag)
-        valin ? number_obj_18_value_set (value, time) : number_obj_18.setFormat (value);
+    deliverToBox (tag, objectTag, number_obj_7_tag, number_obj_7, value, [&] { number_obj_7_value_set (value, time); })
+        || deliverToBox (tag, objectTag, number_obj_4_tag, number_obj_4, value, [&] { number_obj_4_value_set (value, time); })
+        || deliverToBox (tag, objectTag, number_obj_3_tag, number_obj_3, value, [&] { number_obj_3_value_set (value, time); })
+        || deliverToBox (tag, objectTag, number_obj_18_tag, number_obj_18, value, [&] { number_obj_18_value_set (value, time); });
 }
 
 void Subpatcher_76::number_obj_7_value_set (double hertz, MillisecondTime time) noexcept

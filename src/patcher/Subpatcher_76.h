@@ -16,12 +16,10 @@ class Subpatcher_76 final : public FilterSubpatcher
 public:
     Subpatcher_76();
 
-    /// Restores the construction state: every ramp gliding from 0, no design yet, channels silent.
     void initialize() noexcept;
 
     void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
 
-    /// Filters inputs[0..1] into outputs[0..1]; an output may be the same memory as its input.
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
 

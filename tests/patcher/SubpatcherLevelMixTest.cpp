@@ -159,3 +159,14 @@ TEST (FullMix, WithoutAMixSignalTheOutputIsDry)
     EXPECT_EQ (out[0][3], 0.4);
     EXPECT_EQ (out[1][3], -0.6);
 }
+
+TYPED_TEST (LevelStage, InitializeStartsTheGainFromZeroAgain)
+{
+    this->stage.number_obj_14_value_set (0.0, this->engine.now);
+    this->run (1.0, 1.0);
+    this->stage.number_obj_14_value_set (50.0, this->engine.now);
+
+    this->stage.initialize();
+
+    EXPECT_EQ (this->run (1.0, 1.0)[0], std::vector<double> (stageBlock, 0.0));
+}
