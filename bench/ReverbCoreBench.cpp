@@ -1,0 +1,134 @@
+// Cost of the reverb core's two blocks per stereo sample, and the memory of its 44 data refs.
+// Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
+
+#include "reverb/ReverbDataRefs.h"
+#include "reverb/ScopedFlushDenormals.h"
+#include "reverb/gen_01.h"
+#include "reverb/gen_02.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace halcyra
+{
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr std::size_t blockSize = 512;
+
+/// Input and output buffers of one block, filled with deterministic noise.
+struct BlockBuffers
+{
+    BlockBuffers()
+    {
+        std::uint32_t seed = 1;
+        for (auto* channel : { &in1, &in2 })
+            for (auto& x : *channel)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                x = 0.5 * (static_cast<double> (seed >> 8) / 8388608.0 - 1.0);
+            }
+    }
+
+    std::vector<double> in1 = std::vector<double> (blockSize), in2 = std::vector<double> (blockSize);
+    std::vector<double> mid1 = std::vector<double> (blockSize), mid2 = std::vector<double> (blockSize);
+    std::vector<double> out1 = std::vector<double> (blockSize), out2 = std::vector<double> (blockSize);
+    std::vector<double> out3 = std::vector<double> (blockSize);
+};
+
+void runDiffuser (gen_02& diffuser, BlockBuffers& b)
+{
+    diffuser.process (b.in1.data(), b.in2.data(), 0.2, 20.0, 1.01, 12000.0, 0.3, 0.696, 0.7,
+                      b.mid1.data(), b.mid2.data(), blockSize);
+}
+
+void runTank (gen_01& tank, BlockBuffers& b)
+{
+    tank.process (b.mid1.data(), b.mid2.data(), 400.0, 0.3, 1.01, 0.2, 1.0, 0.55, 12000.0, 0.25,
+                  b.out1.data(), b.out2.data(), b.out3.data(), blockSize);
+}
+
+void reportPerSample (benchmark::State& state)
+{
+    state.counters["per_sample"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/// A diffuser and a tank at 48 kHz, past the start-up glide of their size slews.
+struct Blocks
+{
+    Blocks()
+    {
+        diffuser.dspSetup (sampleRate, true);
+        tank.dspSetup (sampleRate, true);
+        for (int i = 0; i < 200; ++i)
+        {
+            runDiffuser (diffuser, buffers);
+            runTank (tank, buffers);
+        }
+    }
+
+    ReverbDataRefs refs;
+    gen_02 diffuser { refs };
+    gen_01 tank { refs };
+    BlockBuffers buffers;
+};
+
+template <typename Render>
+void benchmarkBlocks (benchmark::State& state, Render render)
+{
+    ScopedFlushDenormals noDenormals;
+    Blocks blocks;
+    for (auto _ : state)
+    {
+        render (blocks);
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state);
+}
+
+void BM_Diffuser (benchmark::State& state)
+{
+    benchmarkBlocks (state, [] (Blocks& b) { runDiffuser (b.diffuser, b.buffers); });
+}
+
+void BM_Tank (benchmark::State& state)
+{
+    benchmarkBlocks (state, [] (Blocks& b) { runTank (b.tank, b.buffers); });
+}
+
+void BM_DiffuserAndTank (benchmark::State& state)
+{
+    benchmarkBlocks (state, [] (Blocks& b)
+    {
+        runDiffuser (b.diffuser, b.buffers);
+        runTank (b.tank, b.buffers);
+    });
+}
+
+void BM_DataRefMemory (benchmark::State& state)
+{
+    ReverbDataRefs refs;
+    gen_02 diffuser (refs);
+    gen_01 tank (refs);
+    const auto rate = static_cast<double> (state.range (0));
+    for (auto _ : state)
+    {
+        diffuser.dspSetup (rate, true);
+        tank.dspSetup (rate, true);
+    }
+    state.counters["MB"] = static_cast<double> (refs.getMemoryBytes()) / 1.0e6;
+}
+
+BENCHMARK (BM_Diffuser);
+BENCHMARK (BM_Tank);
+BENCHMARK (BM_DiffuserAndTank);
+BENCHMARK (BM_DataRefMemory)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
+
+} // namespace
+} // namespace halcyra
+
+BENCHMARK_MAIN();
