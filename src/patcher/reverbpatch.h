@@ -155,6 +155,16 @@ private:
     void number_obj_50_value_set (double value);
     void number_obj_120_value_set (double value);
 
+    /// A top-level number box as messages address it: its tag name, its fields and its input routine.
+    struct NumberBoxObject
+    {
+        const char* name;
+        NumberBox reverbpatch::*box;
+        void (reverbpatch::*input) (double);
+    };
+    static const NumberBoxObject numberBoxObjects[14];
+    static const NumberBoxObject* findNumberBox (MessageTag objectTag);
+
     // Parameter slots: the current value and the value at the last change notice.
     struct ParameterSlot
     {
@@ -262,6 +272,8 @@ private:
     NumberBox number_obj_50 { 400.0, 8000.0 };
     // bass_mult: number_obj-120, feeds the tank's bass multiplier
     NumberBox number_obj_120 { 0.0, 4.0 };
+    // message_obj-39: a message box whose contents only a "listin" message replaces; it sends nothing
+    PatchList message_obj_39;
 };
 
 } // namespace halcyra

@@ -1,25 +1,102 @@
 #pragma once
+
+#include "ConverterStage.h"
+
+#include <engine/CoreObject.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Build scaffold only: replaced by the real processor.
-class PluginProcessor final : public juce::AudioProcessor
+#include <atomic>
+#include <unordered_map>
+
+/** The audio processor the host talks to: twenty host parameters forwarded to the reverb engine, the
+    converter stages the "lowcut" switch engages around it, the saved state, and the input and output
+    levels and reverb time the editor shows.
+
+    Threads: processBlock runs on the audio thread and takes no lock and allocates nothing; parameterChanged
+    may run on any thread; everything else runs on the message thread while no block runs.
+*/
+class PluginProcessor final : public juce::AudioProcessor,
+                              private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     PluginProcessor();
-    const juce::String getName() const override { return "Halcyra"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    /// The parameter tree in JUCE's binary format, then the editor width and height (int32, little-endian),
+    /// appended to whatever destData already holds.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    /// Ignores anything that is not one complete "Parameters" tree with finite values; the current state
+    /// then stays as it is.
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /// The twenty host parameters, in host order.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /// Linear RMS level of the input, gliding over half a second, updated every 30th block. Any thread.
+    float getInputLevel() const noexcept;
+    /// Linear RMS level of the output, as getInputLevel. Any thread.
+    float getOutputLevel() const noexcept;
+    /// The reverb time the patch estimates, in seconds; 0 until the engine reports one. Any thread.
+    double getRt60() const noexcept;
+
+    /// The editor size saved with the state (x is the width, y the height); 640 x 280 for a size never
+    /// set. Not checked against the editor's limits. Message thread.
+    juce::Point<int> getEditorSize() const;
+    /// Stores the editor size in the state without an undo record. Message thread.
+    void setEditorSize (int width, int height);
+
+    //==============================================================================
+    // Declared before the parameter tree, which keeps a pointer to it, so that it outlives the tree's
+    // timer and listeners on both ends of the processor's life.
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    //==============================================================================
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void registerEngineParameters();
+    void publishLevels (int numSamples) noexcept;
+
+    juce::SmoothedValue<float> inputLevel, outputLevel;
+    halcyra::CoreObject engine;
+    std::unordered_map<juce::String, halcyra::ParameterIndex> parameterIndices;
+    halcyra::ParameterIndex rt60Index = halcyra::invalidParameterIndex;
+    halcyra::ParameterIndex lowCutIndex = halcyra::invalidParameterIndex;
+    juce::AudioParameterBool* lowCutParameter = nullptr;
+    int levelUpdateCounter = 0;
+
+    // Written by the audio thread (levels, reverb time) or by parameterChanged (the switch).
+    std::atomic<float> publishedInputLevel { 0.0f }, publishedOutputLevel { 0.0f };
+    std::atomic<double> rt60 { 0.0 };
+    std::atomic<bool> lowCutOn { false };
+
+    // Declared last so that they are destroyed first.
+    ConverterStage adcStage, dacStage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -19,7 +19,9 @@ struct ReverbpatchProbe
     static const NumberBox& number_obj_136 (const reverbpatch& p) { return p.number_obj_136; }
     static const NumberBox& number_obj_42 (const reverbpatch& p) { return p.number_obj_42; }
     static const NumberBox& number_obj_20 (const reverbpatch& p) { return p.number_obj_20; }
+    static const NumberBox& number_obj_50 (const reverbpatch& p) { return p.number_obj_50; }
     static double toggle_obj_37 (const reverbpatch& p) { return p.toggle_obj_37_value; }
+    static const PatchList& message_obj_39 (const reverbpatch& p) { return p.message_obj_39; }
 };
 
 namespace test
