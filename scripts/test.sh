@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Halcyra and runs every test: the Release suites (core, plug-in, editor under
+# Xvfb, host-level tests and Steinberg's validator on the bundle), then the sanitizer builds.
+#
+#   scripts/test.sh            everything
+#   HALCYRA_QUICK=1 scripts/test.sh   the Release suites only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+eval "$(scripts/setup.sh --print-env)"
+jobs=${HALCYRA_JOBS:-$(nproc)}
+build_root=${HALCYRA_BUILD_ROOT:-build}
+
+configure_and_test() {
+    local name=$1; shift
+    local dir="$build_root/$name"
+    echo "== $name: configure"
+    cmake -S . -B "$dir" -G Ninja \
+        -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" "$@" >/dev/null
+    echo "== $name: build"
+    cmake --build "$dir" -j "$jobs"
+    echo "== $name: test"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+}
+
+SECONDS=0
+configure_and_test release -DCMAKE_BUILD_TYPE=Release
+
+if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
+    # Leak checking stays on so that opening and closing editors is checked too.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    configure_and_test asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=address -DHALCYRA_BUILD_BENCHMARKS=OFF
+
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+    configure_and_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF \
+        -DHALCYRA_CORE_ONLY=ON
+fi
+echo "== all tests passed in ${SECONDS}s"
