@@ -200,11 +200,7 @@ void Engine::notifyParameterValueChanged (ParameterIndex index, double value, bo
     const double current = ignoreValue ? patcher->getParameterValue (index) : value;
 
     for (auto* parameterInterface : parameterInterfaces)
-    {
-        const bool echo = deliveringEvent != nullptr && deliveringEvent->source == parameterInterface
-                       && deliveringEvent->index == index;
-        parameterInterface->patcherParameterChanged (index, current, echo);
-    }
+        parameterInterface->patcherParameterChanged (index, current, deliveringEvent);
 }
 
 void Engine::presetTouched()

@@ -2,6 +2,7 @@
 
 #include "ParameterTypes.h"
 
+#include <cstdint>
 #include <variant>
 
 namespace halcyra
@@ -18,6 +19,9 @@ struct ParameterEvent
     double value = 0.0;
     /// The interface that queued it, or none for changes the engine makes itself. Compared, never followed.
     const QueuedParameterInterface* source = nullptr;
+    /// The source's count of changes to this index when it queued this one; tells an echo of an
+    /// outdated change from one of the latest.
+    std::uint32_t sequence = 0;
 };
 
 /// A clock the patcher set for itself, delivered to processClockEvent.

@@ -3,6 +3,7 @@
 #include "EngineCore.h"
 #include "PatcherInterface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace halcyra
@@ -33,11 +34,15 @@ void QueuedParameterInterface::setParameterValue (ParameterIndex index, double v
 
     const double constrained = engine.constrainParameterValue (index, value);
 
+    std::uint32_t sequence = 0;
     if (index < shadowValues.size())
+    {
+        sequence = changeCounts[index].fetch_add (1) + 1;
         shadowValues[index].store (constrained);
+    }
 
     // An index beyond the table is still queued: the patcher ignores it.
-    incoming.enqueue (ParameterEvent { index, time, constrained, this });
+    incoming.enqueue (ParameterEvent { index, time, constrained, this, sequence });
 }
 
 void QueuedParameterInterface::reset (const PatcherInterface& patcher)
@@ -47,6 +52,11 @@ void QueuedParameterInterface::reset (const PatcherInterface& patcher)
     shadowValues = std::vector<std::atomic<double>> (count);
     for (ParameterIndex i = 0; i < count; ++i)
         shadowValues[i].store (patcher.getParameterValue (i));
+
+    std::vector<std::atomic<std::uint32_t>> counts (count);
+    for (ParameterIndex i = 0; i < std::min (count, changeCounts.size()); ++i)
+        counts[i].store (changeCounts[i].load());
+    changeCounts = std::move (counts);
 
     pendingNotifications.assign (count, std::nullopt);
     lastFlushTime = -1.0;
@@ -64,16 +74,13 @@ std::size_t QueuedParameterInterface::takeQueuedEvents (ParameterEvent* destinat
     return incoming.try_dequeue_bulk (destination, maxEvents);
 }
 
-void QueuedParameterInterface::patcherParameterChanged (ParameterIndex index, double value, bool causedByThisInterface) noexcept
+void QueuedParameterInterface::patcherParameterChanged (ParameterIndex index, double value, const ParameterEvent* cause) noexcept
 {
     if (index >= pendingNotifications.size())
         return;
 
-    // Publishing our own value back could overwrite a newer one set since it was queued.
-    if (causedByThisInterface)
-        pendingNotifications[index].reset();
-    else
-        pendingNotifications[index] = value;
+    const bool echo = cause != nullptr && cause->source == this && cause->index == index;
+    pendingNotifications[index] = Notice { value, echo, echo ? cause->sequence : 0 };
 }
 
 void QueuedParameterInterface::flushNotifications (MillisecondTime now) noexcept
@@ -85,7 +92,10 @@ void QueuedParameterInterface::flushNotifications (MillisecondTime now) noexcept
     {
         if (auto& pending = pendingNotifications[i])
         {
-            shadowValues[i].store (*pending);
+            const bool superseded = pending->echoesOwnChange && pending->sequence != changeCounts[i].load();
+            if (! superseded)
+                shadowValues[i].store (pending->value);
+
             pending.reset();
         }
     }

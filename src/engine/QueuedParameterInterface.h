@@ -5,6 +5,7 @@
 #include <concurrentqueue.h>
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -54,17 +55,26 @@ public:
     void prepareProducerForThisThread();
     /// Moves up to maxEvents queued events, oldest first per producing thread, into destination.
     std::size_t takeQueuedEvents (ParameterEvent* destination, std::size_t maxEvents) noexcept;
-    /// A notice that the patcher now holds `value` at index. A notice caused by this interface's own
-    /// event only discards the pending one: the table already holds that value or a newer one.
-    void patcherParameterChanged (ParameterIndex index, double value, bool causedByThisInterface) noexcept;
-    /// Publishes the pending notices if the notification interval has passed since the last flush.
+    /// A notice that the patcher now holds `value` at index, caused by delivering `cause` (or by the
+    /// patcher itself when null). It is kept until the next flush, replacing an older one.
+    void patcherParameterChanged (ParameterIndex index, double value, const ParameterEvent* cause) noexcept;
+    /// Publishes the pending notices if the notification interval has passed since the last flush. The echo
+    /// of one of this interface's own changes that has been superseded since is dropped instead, so that
+    /// it cannot overwrite the newer value in the table.
     void flushNotifications (MillisecondTime now) noexcept;
 
 private:
     EngineCore& engine;
     moodycamel::ConcurrentQueue<ParameterEvent> incoming { queueCapacity };
     std::vector<std::atomic<double>> shadowValues;
-    std::vector<std::optional<double>> pendingNotifications;
+    std::vector<std::atomic<std::uint32_t>> changeCounts;  ///< per index, kept across resets
+    struct Notice
+    {
+        double value;
+        bool echoesOwnChange;
+        std::uint32_t sequence;  ///< of the own change it echoes
+    };
+    std::vector<std::optional<Notice>> pendingNotifications;
     MillisecondTime lastFlushTime = -1.0;
 };
 
