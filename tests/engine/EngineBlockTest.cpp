@@ -1,7 +1,5 @@
 #include "EngineFixture.h"
 
-#include <numeric>
-
 namespace halcyra::test
 {
 
