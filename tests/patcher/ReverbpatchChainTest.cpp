@@ -1,4 +1,5 @@
 #include "PatchRig.h"
+#include "ReverbTimeModel.h"
 
 #include "patcher/ReverbParameters.h"
 #include "reverb/DcBlocker.h"
@@ -210,25 +211,10 @@ TEST (ReverbpatchChain, ABiggerBlockSizeRegrowsTheBuffers)
     EXPECT_TRUE (std::all_of (rig.left.begin(), rig.left.end(), [] (double x) { return std::isfinite (x) && std::fabs (x) <= 1.0; }));
 }
 
-/// The tank's reverb-time estimate for a left size slew that starts at 0 and follows `size`.
-struct ExpectedReverbTime
-{
-    double size;
-    double feedback;
-    double slew = 0.0;
-
-    double next()
-    {
-        slew += (size - slew) * (size > slew ? 5e-4 : 0.0006666666666666666);
-        const double logGain = std::log10 (std::max (1e-10, 0.93 * feedback));
-        return slew * 450.0 / 1000.0 * -3.0 / logGain;
-    }
-};
-
 TEST (ReverbpatchChain, ReverbTimeIsReportedEveryFiveMillisecondsOneBlockLate)
 {
     test::PatchRig rig;
-    ExpectedReverbTime expected { 1.01, 0.55 };
+    test::ReverbTimeModel expected { 1.01, 0.55 };
 
     // Fires fall at samples 0, 220.5, 441, ... rounded up to the next whole sample.
     std::vector<double> fired;
@@ -285,8 +271,7 @@ TEST (ReverbpatchChain, ASettledReverbTimeIsReportedWithoutMarkingThePreset)
     EXPECT_GE (reports, 20u);
     EXPECT_EQ (rig.engine.presetTouches, 0);
 
-    const double logGain = std::log10 (0.93 * 0.55);
-    EXPECT_NEAR (rig.patch.getParameterValue (param::rt60_param), 1.01 * 0.45 * -3.0 / logGain, 1e-9);
+    EXPECT_NEAR (rig.patch.getParameterValue (param::rt60_param), (test::ReverbTimeModel { 1.01, 0.55 }).settled(), 1e-9);
 }
 
 } // namespace
