@@ -2,6 +2,7 @@
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
 
 #include "reverb/ReverbDataRefs.h"
+#include "reverb/ReverbKernel.h"
 #include "reverb/ScopedFlushDenormals.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -60,8 +61,10 @@ void reportPerSample (benchmark::State& state)
 /// A diffuser and a tank at 48 kHz, past the start-up glide of their size slews.
 struct Blocks
 {
-    Blocks()
+    explicit Blocks (ReverbKernel kernel)
     {
+        diffuser.setKernel (kernel);
+        tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
         for (int i = 0; i < 200; ++i)
@@ -80,8 +83,14 @@ struct Blocks
 template <typename Render>
 void benchmarkBlocks (benchmark::State& state, Render render)
 {
+    const auto kernel = static_cast<ReverbKernel> (state.range (0));
+    if (! isKernelSupported (kernel))
+    {
+        state.SkipWithError ("this CPU cannot run the path");
+        return;
+    }
     ScopedFlushDenormals noDenormals;
-    Blocks blocks;
+    Blocks blocks (kernel);
     for (auto _ : state)
     {
         render (blocks);
@@ -123,9 +132,16 @@ void BM_DataRefMemory (benchmark::State& state)
     state.counters["MB"] = static_cast<double> (refs.getMemoryBytes()) / 1.0e6;
 }
 
-BENCHMARK (BM_Diffuser);
-BENCHMARK (BM_Tank);
-BENCHMARK (BM_DiffuserAndTank);
+/// Arg 0, 1, 2: the reference, baseline and AVX2 paths, so their ratios come from one run.
+void allPaths (benchmark::internal::Benchmark* b)
+{
+    b->ArgName ("path")->Arg (static_cast<int> (ReverbKernel::reference))->Arg (static_cast<int> (ReverbKernel::baseline))
+        ->Arg (static_cast<int> (ReverbKernel::avx2));
+}
+
+BENCHMARK (BM_Diffuser)->Apply (allPaths);
+BENCHMARK (BM_Tank)->Apply (allPaths);
+BENCHMARK (BM_DiffuserAndTank)->Apply (allPaths);
 BENCHMARK (BM_DataRefMemory)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -16,10 +16,10 @@ bool DataRef::requestSize (std::size_t newFrames, std::size_t newChannels)
     const auto oldSamples = frames * channels;
     const auto newSamples = newFrames * newChannels;
 
-    if (newSamples > memory.capacity())
+    if (newSamples + slackSamples > memory.size())
     {
         const bool fresh = oldSamples == 0;
-        std::vector<double> grown (newSamples, 0.0);
+        std::vector<double> grown (newSamples + slackSamples, 0.0);
         std::copy_n (memory.begin(), std::min (oldSamples, newSamples), grown.begin());
         memory = std::move (grown);
         frames = newFrames;
@@ -28,7 +28,6 @@ bool DataRef::requestSize (std::size_t newFrames, std::size_t newChannels)
     }
 
     // The capacity suffices: expose the new size and zero what was not part of the old one.
-    memory.resize (std::max (memory.size(), newSamples));
     if (newSamples > oldSamples)
         std::fill (memory.begin() + static_cast<std::ptrdiff_t> (oldSamples),
                    memory.begin() + static_cast<std::ptrdiff_t> (newSamples), 0.0);
@@ -39,7 +38,7 @@ bool DataRef::requestSize (std::size_t newFrames, std::size_t newChannels)
 
 void DataRef::clear() noexcept
 {
-    std::fill_n (memory.begin(), frames * channels, 0.0);
+    std::fill (memory.begin(), memory.end(), 0.0);
 }
 
 } // namespace halcyra

@@ -39,6 +39,12 @@ public:
     const double* getData() const noexcept { return frames > 0 ? memory.data() : nullptr; }
     std::size_t getFrames() const noexcept { return frames; }
     std::size_t getChannels() const noexcept { return channels; }
+    /** Doubles allocated past the exposed samples: a mirror of the first frames, so that an interpolating
+        read near the end of a ring finds its four points contiguous, and padding that keeps buffers of
+        power-of-two sizes from starting on the same cache sets. Zeroed with the rest.
+    */
+    static constexpr std::size_t slackSamples = 3 + 509;
+
     /// Bytes held, including capacity not exposed by the current size.
     std::size_t getMemoryBytes() const noexcept { return memory.capacity() * sizeof (double); }
 

@@ -42,24 +42,7 @@ public:
     {
         if (view.data == nullptr)
             return 0.0;
-
-        const double clamped = std::min (static_cast<double> (maxDelay), std::max (1.0, delay));
-        // Always positive, so truncation is floor.
-        const double position = static_cast<double> (readIndex + mask + 1) - clamped;
-        const auto whole = static_cast<std::int64_t> (position);
-        const double f = position - static_cast<double> (whole);
-
-        const double s0 = view.data[whole & mask];
-        const double s1 = view.data[(whole + 1) & mask];
-        const double s2 = view.data[(whole + 2) & mask];
-        const double s3 = view.data[(whole + 3) & mask];
-
-        // -0.1666667 rather than -1/6: the outer weights are meant to carry this rounding.
-        const double cm1 = -0.1666667 * f * (1.0 - f) * (2.0 - f);
-        const double c0 = 0.5 * (f + 1.0) * (1.0 - f) * (2.0 - f);
-        const double c1 = 0.5 * (f + 1.0) * f * (2.0 - f);
-        const double c2 = -0.1666667 * (f + 1.0) * f * (1.0 - f);
-        return cm1 * s0 + c0 * s1 + c1 * s2 + c2 * s3;
+        return interpolate (view.data, readIndex, mask, static_cast<double> (maxDelay), delay);
     }
 
     /// Stores x at the current position; does nothing while the line has no storage.
@@ -67,7 +50,7 @@ public:
     {
         writeIndex = readIndex;
         if (view.data != nullptr)
-            view.data[writeIndex] = x;
+            store (view.data, writeIndex, mask, x);
     }
 
     /// Moves to the next sample; every line is stepped once at the end of every sample.
@@ -76,6 +59,58 @@ public:
         ++readIndex;
         if (readIndex > mask)
             readIndex = 0;
+    }
+
+    /// The delay as read() uses it: within [1, maxDelay], NaN taken as 1.
+    static double clampDelay (double delay, double maxDelay) noexcept
+    {
+        return std::min (maxDelay, std::max (1.0, delay));
+    }
+
+    /** The cubic Lagrange read on raw storage of mask + 1 frames followed by its 3-frame mirror.
+        Shared by read() and the block kernels, which keep one ring index for all lines of a block.
+    */
+    static double interpolate (const double* data, std::int64_t readIndex, std::int32_t mask, double maxDelay,
+                               double delay) noexcept
+    {
+        // Always positive, so truncation is floor.
+        const double position = static_cast<double> (readIndex + mask + 1) - clampDelay (delay, maxDelay);
+        const auto whole = static_cast<std::int64_t> (position);
+        const double f = position - static_cast<double> (whole);
+        const double* s = data + (whole & mask);
+        return weighted (s[0], s[1], s[2], s[3], f);
+    }
+
+    /// The four points at nodes -1, 0, 1, 2 weighted for fraction f.
+    static double weighted (double s0, double s1, double s2, double s3, double f) noexcept
+    {
+        // -0.1666667 rather than -1/6: the outer weights are meant to carry this rounding.
+        const double cm1 = -0.1666667 * f * (1.0 - f) * (2.0 - f);
+        const double c0 = 0.5 * (f + 1.0) * (1.0 - f) * (2.0 - f);
+        const double c1 = 0.5 * (f + 1.0) * f * (2.0 - f);
+        const double c2 = -0.1666667 * (f + 1.0) * f * (1.0 - f);
+        return cm1 * s0 + c0 * s1 + c1 * s2 + c2 * s3;
+    }
+
+    /// Writes x at index, and into the mirror past the end when it is one of the first three frames.
+    static void store (double* data, std::int64_t index, std::int32_t mask, double x) noexcept
+    {
+        data[index] = x;
+        if (index < mirrorFrames)
+            data[index + mask + 1] = x;
+    }
+
+    static constexpr std::int64_t mirrorFrames = 3;
+
+    /// Raw access for the block kernels: storage (nullptr before any exists) and ring position.
+    double* getData() const noexcept { return view.data; }
+    std::int32_t getMask() const noexcept { return mask; }
+    /// Moves the line to where a kernel left the shared ring; `written` when it stored a sample.
+    void moveTo (std::int64_t newReadIndex, std::int64_t lastWriteIndex, bool written) noexcept
+    {
+        readIndex = newReadIndex;
+        if (written)
+            writeIndex = lastWriteIndex;
     }
 
     std::uint64_t getMaxDelay() const noexcept { return maxDelay; }

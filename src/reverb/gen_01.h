@@ -6,6 +6,7 @@
 #include "reverb/LoopCrossover.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
+#include "reverb/ReverbKernel.h"
 
 #include <array>
 #include <cstddef>
@@ -44,7 +45,33 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
+    /// Selects the code path, for tests and benchmarks; an unsupported one is ignored. Starts at the fastest.
+    void setKernel (ReverbKernel newKernel) noexcept;
+    ReverbKernel getKernel() const noexcept { return kernel; }
+
 private:
+    /// The arguments of one process call.
+    struct Block
+    {
+        const double* in1;
+        const double* in2;
+        double crossoverHz, lfoDepthMs, size, lfoRate, inputGain, feedback, dampHz, bassMult;
+        double* out1;
+        double* out2;
+        double* out3;
+        std::size_t n;
+    };
+
+    /// What every path computes once per block.
+    struct BlockCoefficients
+    {
+        BlockCoefficients (const Block& block, double sampleRate) noexcept;
+        double damping;
+        LoopCrossover::Coefficients crossover;
+        double lowGain, highGain;
+        double logLoopGain; ///< log10 of the loop gain per pass, for the reverb-time estimate
+    };
+
     static constexpr std::size_t linesPerHalf = ReverbDataRefs::tankLinesPerHalf;
 
     /// One half's lines (DL1..DL13 or dlL1..dlL13), its damped input and its crossover.
@@ -57,12 +84,22 @@ private:
         double loop = 0.0; ///< the saturated loop output of the previous sample
     };
 
+    void renderReference (const Block& block) noexcept;
+    /// The shared-ring path; needs every line to have storage of one common length.
+    template <class Reads>
+    void renderFast (const Block& block) noexcept;
+    bool linesShareOneRing() const noexcept;
+    double nextLeftSize (double target) noexcept;
+    /// The reverb time in seconds of a loop 0.45 s long at size 1.
+    static double reverbTime (double leftSize, double logLoopGain) noexcept;
+
     ReverbDataRefs& refs;
     Half left, right;
     ParamSlew leftSizeSlew, rightSizeSlew;
     LfoPhasor phasor;
     double sampleRate = 0.0;
     bool isSetUp = false;
+    ReverbKernel kernel = fastestKernel();
 };
 
 } // namespace halcyra

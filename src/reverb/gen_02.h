@@ -6,6 +6,7 @@
 #include "reverb/LfoPhasor.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
+#include "reverb/ReverbKernel.h"
 
 #include <array>
 #include <cstddef>
@@ -44,8 +45,29 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
+    /// Selects the code path, for tests and benchmarks; an unsupported one is ignored. Starts at the fastest.
+    void setKernel (ReverbKernel newKernel) noexcept;
+    ReverbKernel getKernel() const noexcept { return kernel; }
+
 private:
     static constexpr std::size_t linesPerChain = 8;
+
+    /// The arguments of one process call.
+    struct Block
+    {
+        const double* in1;
+        const double* in2;
+        double lfoRate, preDelayMs, size, dampHz, lfoDepthMs, allpassGain, inputGain;
+        double* out1;
+        double* out2;
+        std::size_t n;
+    };
+
+    void renderReference (const Block& block) noexcept;
+    /// The shared-ring path; needs every line to have storage of one common length.
+    template <class Reads>
+    void renderFast (const Block& block) noexcept;
+    bool linesShareOneRing() const noexcept;
 
     ReverbDataRefs& refs;
     GenDelay preDelayLine;
@@ -58,6 +80,7 @@ private:
     DcBlocker dcBlockerA, dcBlockerB;
     double sampleRate = 0.0;
     bool isSetUp = false;
+    ReverbKernel kernel = fastestKernel();
 };
 
 } // namespace halcyra

@@ -2,8 +2,9 @@
 //
 // The reference data/golden_48k.f64 holds 4096 frames of five interleaved little-endian doubles: diffuser
 // out1, out2, tank out1, out2, out3. To regenerate it after an intended change of the sound, run
-//     HALCYRA_WRITE_GOLDEN=1 halcyra_reverb_tests --gtest_filter='GoldenOutput.*'
-// which rewrites the file in the source tree (and skips the comparison); review and commit the result.
+//     HALCYRA_WRITE_GOLDEN=1 halcyra_reverb_tests --gtest_filter='*GoldenOutput.Matches*'
+// which rewrites the file in the source tree from the reference path (and skips the comparisons); review
+// and commit the result. Every path, including the vectorised ones, must then match it within 1e-12.
 
 #include "ReverbTestRig.h"
 
@@ -36,7 +37,7 @@ test::Stereo goldenInput()
 }
 
 /// Both blocks in series at 48 kHz with settings that exercise modulation, crossover and pre-delay.
-std::vector<double> render (std::size_t blockSize)
+std::vector<double> render (ReverbKernel kernel, std::size_t blockSize)
 {
     test::DiffuserControls diffuserControls;
     diffuserControls.lfoRate = 1.3;
@@ -49,7 +50,7 @@ std::vector<double> render (std::size_t blockSize)
     tankControls.crossoverHz = 1200.0;
     tankControls.bassMult = 1.5;
 
-    test::ReverbRig rig;
+    test::ReverbRig rig (48000.0, kernel);
     const auto diffused = rig.runDiffuser (goldenInput(), diffuserControls, blockSize);
     std::vector<double> rt60;
     const auto wet = rig.runTank (diffused, tankControls, &rt60, blockSize);
@@ -62,12 +63,24 @@ std::vector<double> render (std::size_t blockSize)
     return interleaved;
 }
 
-TEST (GoldenOutput, MatchesTheReferenceRendering)
+/// Every code path this CPU can run is held to the same reference.
+struct GoldenOutput : ::testing::TestWithParam<ReverbKernel>
 {
-    const auto rendered = render (300);
+    void SetUp() override
+    {
+        if (! isKernelSupported (GetParam()))
+            GTEST_SKIP() << "this CPU cannot run the path";
+    }
+};
+
+TEST_P (GoldenOutput, MatchesTheReferenceRendering)
+{
+    const auto rendered = render (GetParam(), 300);
 
     if (std::getenv ("HALCYRA_WRITE_GOLDEN") != nullptr)
     {
+        if (GetParam() != ReverbKernel::reference)
+            GTEST_SKIP() << "the reference is written from the reference path only";
         std::ofstream file (goldenPath, std::ios::binary);
         file.write (reinterpret_cast<const char*> (rendered.data()),
                     static_cast<std::streamsize> (rendered.size() * sizeof (double)));
@@ -80,21 +93,31 @@ TEST (GoldenOutput, MatchesTheReferenceRendering)
     file.read (reinterpret_cast<char*> (golden.data()), static_cast<std::streamsize> (golden.size() * sizeof (double)));
     ASSERT_TRUE (file.good()) << "cannot read " << goldenPath;
 
-    double worst = 0.0;
     for (std::size_t i = 0; i < golden.size(); ++i)
-    {
         ASSERT_NEAR (rendered[i], golden[i], 1e-12) << "frame " << i / channels << ", channel " << i % channels;
-        worst = std::max (worst, std::fabs (rendered[i] - golden[i]));
-    }
-    RecordProperty ("worstDeviation", std::to_string (worst));
 }
 
-TEST (GoldenOutput, RenderingIsIndependentOfTheBlockSize)
+TEST_P (GoldenOutput, RenderingIsIndependentOfTheBlockSize)
 {
-    const auto reference = render (512);
+    const auto reference = render (GetParam(), 512);
     for (std::size_t blockSize : { 1u, 37u, 4096u })
-        EXPECT_EQ (render (blockSize), reference) << blockSize;
+        EXPECT_EQ (render (GetParam(), blockSize), reference) << blockSize;
 }
+
+std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
+{
+    switch (info.param)
+    {
+        case ReverbKernel::reference: return "reference";
+        case ReverbKernel::baseline: return "baseline";
+        case ReverbKernel::avx2: return "avx2";
+    }
+    return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P (AllPaths, GoldenOutput,
+                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2),
+                          pathName);
 
 } // namespace
 } // namespace halcyra

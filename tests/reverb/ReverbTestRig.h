@@ -48,8 +48,10 @@ struct Stereo
 /// Both blocks on their own refs, set up at one rate, rendered in blocks of a chosen size.
 struct ReverbRig
 {
-    explicit ReverbRig (double sampleRate = 48000.0)
+    explicit ReverbRig (double sampleRate = 48000.0, ReverbKernel kernel = fastestKernel())
     {
+        diffuser.setKernel (kernel);
+        tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, false);
         tank.dspSetup (sampleRate, false);
     }

@@ -1,0 +1,61 @@
+#pragma once
+
+// Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace halcyra
+{
+
+/** Four interpolated reads on lines that share one ring position, as one vector: the same operations in
+    the same order as GenDelay::interpolate, so the results are identical.
+*/
+struct Avx2Reads
+{
+    static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
+                       double maxDelay, double* out) noexcept
+    {
+        const __m256d clamped = _mm256_min_pd (_mm256_max_pd (_mm256_loadu_pd (delays), _mm256_set1_pd (1.0)),
+                                               _mm256_set1_pd (maxDelay));
+        const __m256d position = _mm256_sub_pd (_mm256_set1_pd (static_cast<double> (readIndex + mask + 1)), clamped);
+        const __m256d whole = _mm256_round_pd (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d f = _mm256_sub_pd (position, whole);
+
+        alignas (16) std::int32_t index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index),
+                         _mm_and_si128 (_mm256_cvttpd_epi32 (whole), _mm_set1_epi32 (mask)));
+
+        // Rows hold the four points of one line (contiguous thanks to the mirror); transpose to points.
+        const __m256d r0 = _mm256_loadu_pd (lines[0] + index[0]);
+        const __m256d r1 = _mm256_loadu_pd (lines[1] + index[1]);
+        const __m256d r2 = _mm256_loadu_pd (lines[2] + index[2]);
+        const __m256d r3 = _mm256_loadu_pd (lines[3] + index[3]);
+        const __m256d t0 = _mm256_unpacklo_pd (r0, r1);
+        const __m256d t1 = _mm256_unpackhi_pd (r0, r1);
+        const __m256d t2 = _mm256_unpacklo_pd (r2, r3);
+        const __m256d t3 = _mm256_unpackhi_pd (r2, r3);
+        const __m256d s0 = _mm256_permute2f128_pd (t0, t2, 0x20);
+        const __m256d s1 = _mm256_permute2f128_pd (t1, t3, 0x20);
+        const __m256d s2 = _mm256_permute2f128_pd (t0, t2, 0x31);
+        const __m256d s3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+
+        const __m256d outer = _mm256_set1_pd (-0.1666667);
+        const __m256d half = _mm256_set1_pd (0.5);
+        const __m256d oneMinusF = _mm256_sub_pd (_mm256_set1_pd (1.0), f);
+        const __m256d twoMinusF = _mm256_sub_pd (_mm256_set1_pd (2.0), f);
+        const __m256d fPlusOne = _mm256_add_pd (f, _mm256_set1_pd (1.0));
+        const __m256d cm1 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (outer, f), oneMinusF), twoMinusF);
+        const __m256d c0 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (half, fPlusOne), oneMinusF), twoMinusF);
+        const __m256d c1 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (half, fPlusOne), f), twoMinusF);
+        const __m256d c2 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (outer, fPlusOne), f), oneMinusF);
+
+        __m256d sum = _mm256_add_pd (_mm256_mul_pd (cm1, s0), _mm256_mul_pd (c0, s1));
+        sum = _mm256_add_pd (sum, _mm256_mul_pd (c1, s2));
+        sum = _mm256_add_pd (sum, _mm256_mul_pd (c2, s3));
+        _mm256_storeu_pd (out, sum);
+    }
+};
+
+} // namespace halcyra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "reverb/LfoTaps.h"
+
+#include <array>
+#include <cstddef>
+
+namespace halcyra::diffuser
+{
+
+constexpr std::size_t linesPerChain = 8;
+
+/// A line's length at size 1 in ms (single-precision values carried as doubles) and its LFO tap.
+struct Tap
+{
+    double nominalMs;
+    std::size_t phaseIndex;
+};
+
+// The chains use the eight taps in opposite orders, so each tap modulates one line in each.
+constexpr std::array<Tap, linesPerChain> chainATaps { {
+    { 32.869998931884766, 7 }, { 36.150001525878906, 6 }, { 41.720001220703125, 5 }, { 46.400001525878906, 4 },
+    { 52.45000076293945, 3 },  { 57.720001220703125, 2 }, { 65.02999877929688, 1 },  { 73.69000244140625, 0 },
+} };
+constexpr std::array<Tap, linesPerChain> chainBTaps { {
+    { 30.59000015258789, 0 }, { 35.45000076293945, 1 }, { 38.11000061035156, 2 }, { 43.56999969482422, 3 },
+    { 49.33000183105469, 4 }, { 55.75, 5 },             { 62.099998474121094, 6 }, { 70.12999725341797, 7 },
+} };
+
+constexpr double sizeSlewCoefficient = 5e-4;
+constexpr double preDelaySlewCoefficient = 0.002;
+
+/// A modulated all-pass delay in samples at size multiplier o.
+inline double delaySamples (const Tap& tap, const LfoTaps& taps, double o, double sampleRate) noexcept
+{
+    return (taps.ms[tap.phaseIndex] + o * tap.nominalMs) * sampleRate * 0.001;
+}
+
+} // namespace halcyra::diffuser
