@@ -1,9 +1,212 @@
 #include "PluginProcessor.h"
 
-PluginProcessor::PluginProcessor()
-    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo()))
+#include "NonFiniteGuard.h"
+#include "PluginState.h"
+
+#include <editor/PluginEditor.h>
+
+namespace
 {
+constexpr int blocksPerLevelUpdate = 30;
+constexpr double levelRampSeconds = 0.5;
+
+/// The largest per-channel RMS level of the block; 0 for an empty or cleared buffer.
+float measureLevel (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto level = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        level = juce::jmax (level, buffer.getRMSLevel (channel, 0, buffer.getNumSamples()));
+
+    return level;
+}
+} // namespace
+
+PluginProcessor::PluginProcessor()
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, &undoManager, "Parameters", createParameterLayout())
+{
+    lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("lowcut"));
+    jassert (lowCutParameter != nullptr);
+
+    registerEngineParameters();
+    rt60Index = engine.findParameterIndex ("rt60_param");
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProcessor(); }
+PluginProcessor::~PluginProcessor()
+{
+    for (const auto& [id, index] : parameterIndices)
+        parameters.removeParameterListener (id, this);
+}
+
+/// Maps every visible patch parameter to the host parameter of the same ID and sends the host's value,
+/// which reaches the patch after its own start-up values and so wins.
+void PluginProcessor::registerEngineParameters()
+{
+    for (halcyra::ParameterIndex index = 0; index < engine.getNumParameters(); ++index)
+    {
+        halcyra::ParameterDescriptor descriptor;
+        engine.getParameterInfo (index, descriptor);
+
+        if (! descriptor.visible)
+            continue;
+
+        const juce::String id { engine.getParameterId (index) };
+        auto* value = parameters.getRawParameterValue (id);
+
+        if (value == nullptr || ! parameterIndices.emplace (id, index).second)
+            continue;
+
+        if (id == "lowcut")
+            lowCutIndex = index;
+
+        parameters.addParameterListener (id, this);
+        engine.setParameterValue (index, static_cast<double> (value->load()), 0.0);
+    }
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const
+{
+    return "Halcyra";
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    engine.prepareToProcess (sampleRate, static_cast<size_t> (juce::jmax (0, maximumExpectedSamplesPerBlock)));
+
+    adcStage.prepareAsAdc (sampleRate);
+    dacStage.prepareAsDac (sampleRate);
+
+    rt60.store (engine.getParameterValue (rt60Index));
+
+    inputLevel.reset (sampleRate, levelRampSeconds);
+    outputLevel.reset (sampleRate, levelRampSeconds);
+    publishLevels (0);
+
+    lowCutOn.store (lowCutParameter->get());
+}
+
+void PluginProcessor::releaseResources() {}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (input.isDisabled() || output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // A decaying tail would otherwise turn into denormal arithmetic and a CPU spike in silence.
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    for (auto channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    // Before any stage that keeps state: a NaN from upstream would stay in the tank for good.
+    replaceNonFiniteSamples (buffer, numInputs);
+
+    if (++levelUpdateCounter >= blocksPerLevelUpdate)
+    {
+        levelUpdateCounter = 0;
+        inputLevel.setTargetValue (measureLevel (buffer));
+    }
+
+    if (numInputs == 1 && numOutputs == 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    const auto converting = lowCutOn.load();
+
+    if (converting)
+        adcStage.process (buffer);
+
+    // In place: the engine reads both inputs before it writes the outputs. A buffer without a second
+    // channel reads silence there.
+    const auto numEngineChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), 2));
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (numSamples));
+
+    if (converting)
+        dacStage.process (buffer);
+
+    if (levelUpdateCounter == 0)
+        outputLevel.setTargetValue (measureLevel (buffer));
+
+    rt60.store (engine.getParameterValue (rt60Index));
+    publishLevels (numSamples);
+}
+
+void PluginProcessor::publishLevels (int numSamples) noexcept
+{
+    inputLevel.skip (numSamples);
+    outputLevel.skip (numSamples);
+    publishedInputLevel.store (inputLevel.getCurrentValue());
+    publishedOutputLevel.store (outputLevel.getCurrentValue());
+}
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto entry = parameterIndices.find (parameterID);
+
+    if (entry == parameterIndices.end())
+        return;
+
+    engine.setParameterValue (entry->second, static_cast<double> (newValue), 0.0);
+
+    if (entry->second == lowCutIndex)
+        lowCutOn.store (newValue > 0.5f);
+}
+
+//==============================================================================
+double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+bool PluginProcessor::acceptsMidi() const { return false; }
+bool PluginProcessor::producesMidi() const { return false; }
+bool PluginProcessor::isMidiEffect() const { return false; }
+
+bool PluginProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new PluginEditor (*this, parameters, &undoManager);
+}
+
+int PluginProcessor::getNumPrograms() { return 1; }
+int PluginProcessor::getCurrentProgram() { return 0; }
+void PluginProcessor::setCurrentProgram (int) {}
+const juce::String PluginProcessor::getProgramName (int) { return {}; }
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    PluginState::save (parameters, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    PluginState::restore (parameters, data, sizeInBytes);
+}
+
+juce::Point<int> PluginProcessor::getEditorSize() const
+{
+    return PluginState::getEditorSize (parameters.state);
+}
+
+void PluginProcessor::setEditorSize (int width, int height)
+{
+    PluginState::setEditorSize (parameters.state, width, height);
+}
+
+float PluginProcessor::getInputLevel() const noexcept { return publishedInputLevel.load(); }
+float PluginProcessor::getOutputLevel() const noexcept { return publishedOutputLevel.load(); }
+double PluginProcessor::getRt60() const noexcept { return rt60.load(); }
