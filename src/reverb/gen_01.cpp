@@ -1,7 +1,7 @@
 #include "reverb/gen_01.h"
 
 #include "reverb/LfoTaps.h"
-#include "reverb/ScalarReads.h"
+#include "reverb/KernelDispatch.h"
 #include "reverb/TankAllpass.h"
 #include "reverb/TankLayout.h"
 
@@ -11,10 +11,6 @@
 
 namespace halcyra
 {
-#if HALCYRA_HAS_AVX2_KERNEL
-struct Avx2Reads;
-#endif
-
 namespace
 {
     using Lines = std::array<GenDelay, ReverbDataRefs::tankLinesPerHalf>;
@@ -116,14 +112,8 @@ void gen_01::process (const double* in1, const double* in2,
 
     const Block block { in1, in2, crossoverHz, lfoDepthMs, size, lfoRate, inputGain, feedback, dampHz, bassMult,
                         out1, out2, out3, n };
-    if (kernel == ReverbKernel::reference || ! linesShareOneRing())
-        renderReference (block);
-#if HALCYRA_HAS_AVX2_KERNEL
-    else if (kernel == ReverbKernel::avx2)
-        renderFast<Avx2Reads> (block);
-#endif
-    else
-        renderFast<ScalarReads> (block);
+    dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
+                    [&] (auto* reads) { renderFast<ReadsOf<decltype (reads)>> (block); });
 }
 
 bool gen_01::linesShareOneRing() const noexcept

@@ -3,17 +3,13 @@
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/ScalarReads.h"
+#include "reverb/KernelDispatch.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace halcyra
 {
-#if HALCYRA_HAS_AVX2_KERNEL
-struct Avx2Reads;
-#endif
-
 namespace
 {
     template <std::size_t... I>
@@ -61,14 +57,8 @@ void gen_02::process (const double* in1, const double* in2,
                       double* out1, double* out2, std::size_t n) noexcept
 {
     const Block block { in1, in2, lfoRate, preDelayMs, size, dampHz, lfoDepthMs, allpassGain, inputGain, out1, out2, n };
-    if (kernel == ReverbKernel::reference || ! linesShareOneRing())
-        renderReference (block);
-#if HALCYRA_HAS_AVX2_KERNEL
-    else if (kernel == ReverbKernel::avx2)
-        renderFast<Avx2Reads> (block);
-#endif
-    else
-        renderFast<ScalarReads> (block);
+    dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
+                    [&] (auto* reads) { renderFast<ReadsOf<decltype (reads)>> (block); });
 }
 
 bool gen_02::linesShareOneRing() const noexcept
