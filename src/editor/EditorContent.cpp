@@ -1,0 +1,125 @@
+#include "editor/EditorContent.h"
+#include "editor/EditorFonts.h"
+#include "editor/EditorPalette.h"
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+    juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& parameters, const char* id)
+    {
+        auto* parameter = parameters.getParameter (id);
+        jassert (parameter != nullptr);  // every control's ID is part of the host layout
+        return *parameter;
+    }
+}
+
+EditorContent::EditorContent (juce::AudioProcessorValueTreeState& parameters,
+                              juce::UndoManager* undoManager,
+                              PluginProcessor& processorToShow)
+    : processor (&processorToShow),
+      inputIndicator ([this] { return processor->getInputLevel(); }),
+      outputIndicator ([this] { return processor->getOutputLevel(); }),
+      rt60Label ([this] { return processor->getRt60(); }),
+      lowCutButton (parameterFor (parameters, "lowcut"), undoManager),
+      lowCutDial (parameterFor (parameters, "low_cut"), undoManager),
+      feedbackDial (parameterFor (parameters, "r_Feedback"), undoManager),
+      inGainDial (parameterFor (parameters, "r_InGain"), undoManager),
+      modRateDial (parameterFor (parameters, "lfo1_rate"), undoManager),
+      dampDial (parameterFor (parameters, "r_Damp"), undoManager),
+      earlyShapeDial (parameterFor (parameters, "apf_g"), undoManager),
+      mixDial (parameterFor (parameters, "mix"), undoManager),
+      preDelayDial (parameterFor (parameters, "pre_del"), undoManager),
+      sizeDial (parameterFor (parameters, "Size"), undoManager),
+      brightnessDial (parameterFor (parameters, "himidfq"), undoManager),
+      highCutDial (parameterFor (parameters, "high_cut"), undoManager),
+      modAmountDial (parameterFor (parameters, "lfo1_bw"), undoManager),
+      himidLevelBox (parameterFor (parameters, "himid_lev"), undoManager),
+      inputLevelBox (parameterFor (parameters, "preq_level"), undoManager),
+      outputLevelBox (parameterFor (parameters, "post_level"), undoManager),
+      bassMultBox (parameterFor (parameters, "bass_mult"), undoManager),
+      himidQBox (parameterFor (parameters, "himid_qf"), undoManager),
+      xoverDial (parameterFor (parameters, "xover"), undoManager),
+      donationLink ("donate to support development", juce::URL (HALCYRA_DONATION_URL))
+{
+    inputIndicator.setComponentID ("inputLevel");
+    outputIndicator.setComponentID ("outputLevel");
+    rt60Label.setComponentID ("rt60");
+
+    versionLabel.setComponentID ("version");
+    versionLabel.setText (" v" HALCYRA_VERSION_STRING, juce::dontSendNotification);
+    versionLabel.setFont (EditorFonts::legacy (14.0f, true));
+    versionLabel.setColour (juce::Label::textColourId, EditorPalette::versionText);
+
+    donationLink.setComponentID ("donate");
+    donationLink.setColour (juce::HyperlinkButton::textColourId, EditorPalette::linkText);
+
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
+    // Controls whose Shift+arrow step is a whole unit; all others keep the fine 0.1.
+    for (auto* control : std::initializer_list<ParameterControl*> {
+             &mixDial, &preDelayDial, &feedbackDial, &sizeDial, &earlyShapeDial, &dampDial, &brightnessDial,
+             &highCutDial, &lowCutDial, &inputLevelBox, &outputLevelBox, &himidLevelBox })
+        control->fineStep = 1.0f;
+
+    // Back to front. The lamps lie under the level boxes, which paint no background, so the lamps show
+    // through while the boxes take the mouse.
+    for (auto* child : std::initializer_list<juce::Component*> {
+             &inputIndicator, &outputIndicator, &rt60Label, &lowCutDial, &outputLevelBox, &inputLevelBox,
+             &feedbackDial, &inGainDial, &modRateDial, &dampDial, &mixDial, &preDelayDial, &sizeDial,
+             &himidLevelBox, &brightnessDial, &highCutDial, &modAmountDial, &versionLabel, &donationLink,
+             &xoverDial, &himidQBox, &earlyShapeDial, &bassMultBox, &lowCutButton })
+        addAndMakeVisible (child);
+}
+
+bool EditorContent::keyPressed (const juce::KeyPress& key)
+{
+    // Tab from the content itself lands on the first dial; among the controls, focus traversal handles it.
+    if (key.getKeyCode() == juce::KeyPress::tabKey && hasKeyboardFocus (false))
+    {
+        mixDial.grabKeyboardFocus();
+        return true;
+    }
+
+    return false;
+}
+
+void EditorContent::resized()
+{
+    const auto sx = (float) getWidth() / (float) designWidth;
+    const auto sy = (float) getHeight() / (float) designHeight;
+
+    // The r_InGain dial has no place: it stays zero-sized, reachable only by focus traversal.
+    for (const auto& [control, design] : getPlacements())
+        control.setBounds ((int) (design.getX() * sx), (int) (design.getY() * sy),
+                           (int) (design.getWidth() * sx), (int) (design.getHeight() * sy));
+}
+
+std::vector<EditorContent::Placement> EditorContent::getPlacements()
+{
+    return {
+        { mixDial,         {  30.0f,  30.0f,  80.0f, 95.0f } },
+        { preDelayDial,    { 130.0f,  30.0f,  80.0f, 95.0f } },
+        { feedbackDial,    { 230.0f,  30.0f,  80.0f, 95.0f } },
+        { sizeDial,        { 330.0f,  30.0f,  80.0f, 95.0f } },
+        { modRateDial,     { 430.0f,  30.0f,  80.0f, 95.0f } },
+        { modAmountDial,   { 530.0f,  30.0f,  80.0f, 95.0f } },
+        { earlyShapeDial,  {  30.0f, 155.0f,  80.0f, 95.0f } },
+        { dampDial,        { 130.0f, 155.0f,  80.0f, 95.0f } },
+        { xoverDial,       { 230.0f, 155.0f,  80.0f, 95.0f } },
+        { brightnessDial,  { 330.0f, 155.0f,  80.0f, 95.0f } },
+        { highCutDial,     { 430.0f, 155.0f,  80.0f, 95.0f } },
+        { lowCutDial,      { 530.0f, 155.0f,  80.0f, 95.0f } },
+        { inputLevelBox,   {  30.0f,   3.0f,  80.0f, 25.0f } },
+        { outputLevelBox,  { 130.0f,   3.0f,  80.0f, 25.0f } },
+        { lowCutButton,    { 430.0f,   3.0f, 142.0f, 20.0f } },
+        { rt60Label,       { 256.0f,   3.0f, 142.0f, 20.0f } },
+        { himidQBox,       { 330.0f, 252.0f,  39.0f, 25.0f } },
+        { himidLevelBox,   { 371.0f, 252.0f,  39.0f, 25.0f } },
+        { bassMultBox,     { 230.0f, 252.0f,  80.0f, 25.0f } },
+        { inputIndicator,  {  35.0f,  11.0f,  10.0f, 10.0f } },
+        { outputIndicator, { 135.0f,  11.0f,  10.0f, 10.0f } },
+        { donationLink,    { 433.0f, 258.0f, 142.0f, 17.0f } },
+        { versionLabel,    { 587.0f, 258.0f,  45.0f, 17.0f } },
+    };
+}

@@ -1,0 +1,52 @@
+#include "editor/RT60Label.h"
+#include "editor/EditorFonts.h"
+#include "editor/EditorPalette.h"
+
+namespace
+{
+    const juce::String infinityText { "Infinity" };
+}
+
+RT60Label::RT60Label (Rt60Source rt60Source)
+    : rt60 (std::move (rt60Source))
+{
+    valueText = formatRt60 (rt60());
+    repaint();
+    startTimer (200);
+}
+
+juce::String RT60Label::formatRt60 (double seconds)
+{
+    return seconds > 500.0 ? infinityText : juce::String (seconds, 2) + " sec";
+}
+
+void RT60Label::timerCallback()
+{
+    auto text = formatRt60 (rt60());
+
+    if (text != valueText)
+    {
+        valueText = std::move (text);
+        repaint();
+    }
+}
+
+void RT60Label::resized()
+{
+    fontHeight = 0.8f * (float) getHeight();
+}
+
+void RT60Label::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto caption = bounds.withWidth (bounds.getWidth() * 0.5f);
+    const auto value = bounds.withTrimmedLeft (bounds.getWidth() * 0.5f);
+
+    g.setColour (EditorPalette::subdued);
+    g.setFont (EditorFonts::legacy (fontHeight));
+    g.drawText ("reverb time:", caption, juce::Justification::centredLeft, true);
+
+    g.setColour (valueText == infinityText ? EditorPalette::accent : EditorPalette::valueText);
+    g.setFont (EditorFonts::legacy (fontHeight, true));
+    g.drawText (valueText, value, juce::Justification::centredLeft, true);
+}
