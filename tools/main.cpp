@@ -1,0 +1,16 @@
+#include "render/RenderTool.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    return halcyra::render::runRenderTool (args, juce::File::getCurrentWorkingDirectory(), std::cout, std::cerr);
+}
