@@ -56,24 +56,23 @@ public:
     }
 
     /// Delivers every pending resend and every clock event due by `until`, in the order they were asked for.
+    /// Allocates nothing, so that tests can count the patch's own allocations around it.
     void deliverDue (PatcherInterface& patcher, MillisecondTime until)
     {
-        const auto pendingResends = std::move (resends);
-        resends.clear();
-        for (const auto& r : pendingResends)
+        for (const auto& r : resends)
             patcher.onParameterResend (r.index, r.time < now ? now : r.time);
+        resends.clear();
 
-        std::vector<Clock> later;
-        const auto pendingClocks = std::move (clocks);
-        clocks.clear();
-        for (const auto& c : pendingClocks)
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < clocks.size(); ++i)
         {
+            const Clock c = clocks[i];
             if (c.time <= until)
                 c.target->processClockEvent (c.time < now ? now : c.time, c.id, true, c.value);
             else
-                later.push_back (c);
+                clocks[kept++] = c;
         }
-        clocks.insert (clocks.begin(), later.begin(), later.end());
+        clocks.resize (kept);
     }
 
     /// One engine block: deliver what is due inside it, render it, advance the clock.

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "PatchRig.h"
 #include "ReverbTimeModel.h"
 
@@ -272,6 +273,26 @@ TEST (ReverbpatchChain, ASettledReverbTimeIsReportedWithoutMarkingThePreset)
     EXPECT_EQ (rig.engine.presetTouches, 0);
 
     EXPECT_NEAR (rig.patch.getParameterValue (param::rt60_param), (test::ReverbTimeModel { 1.01, 0.55 }).settled(), 1e-9);
+}
+
+TEST (ReverbpatchChain, RenderingAndParameterChangesDoNotAllocate)
+{
+    test::PatchRig rig;
+    rig.engine.clocks.reserve (64);
+    rig.engine.notices.reserve (4096);
+    rig.renderSilence (1);
+
+    test::ScopedAllocationCount allocations;
+    for (std::size_t block = 0; block < 60; ++block)
+    {
+        // Changes inside every block keep the ramps of every stage gliding.
+        const double position = (double) (block % 10) / 10.0;
+        for (ParameterIndex i = 0; i < rig.patch.getNumParameters(); ++i)
+            rig.patch.setParameterNormalized (i, position, rig.timeAt ((double) (i * 20)));
+        fillTestSignal (rig, block * rig.blockSize, rig.blockSize);
+        rig.render (rig.blockSize);
+    }
+    EXPECT_EQ (allocations.count(), 0u);
 }
 
 } // namespace
