@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the VST 3 bundle and the offline renderer, and renders the built-in demo
+# signal through Halcyra into build/demo.wav, printing the measured decay beside the plug-in's estimate.
+# Arguments replace the renderer's default ones, e.g.:
+#   scripts/render-demo.sh my-mix.wav -o my-mix-verb.wav --set mix=35 --set Size=80
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+eval "$(scripts/setup.sh --print-env)"
+build=${HALCYRA_BUILD_ROOT:-build}/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" >/dev/null
+cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "${HALCYRA_JOBS:-$(nproc)}"
+
+if [ $# -eq 0 ]; then
+    set -- -o "${HALCYRA_BUILD_ROOT:-build}/demo.wav" --analyse --plot "${HALCYRA_BUILD_ROOT:-build}/demo-decay.png"
+fi
+"$build/tools/halcyra-render" "$@"
+echo "The bundle is $build/Halcyra_artefacts/Release/VST3/Halcyra.vst3 (install: cmake --install $build)"
