@@ -37,7 +37,7 @@ enum Index : ParameterIndex
 } // namespace param
 
 /// One row of the reverb patch's parameter table.
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* displayName;
@@ -50,6 +50,6 @@ struct ParameterSpec
     double constructionValue;  ///< what the slot holds until the start-up resend constrains it
 };
 
-extern const std::array<ParameterSpec, param::count> reverbParameterTable;
+extern const std::array<ParameterDefinition, param::count> reverbParameterTable;
 
 } // namespace halcyra

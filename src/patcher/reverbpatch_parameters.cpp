@@ -12,7 +12,7 @@ namespace halcyra
 {
 
 // The six parameters whose minimum is above 0 start at 0 and reach their minimum through the start-up resend.
-const std::array<ParameterSpec, param::count> reverbParameterTable { {
+const std::array<ParameterDefinition, param::count> reverbParameterTable { {
     // id            display name     unit      min     max     initial exponent steps construction
     { "lowcut",      "preq_LowCut",   "On/Off", 0.0,    1.0,    0.0,    1.0,     2,    0.0 },
     { "low_cut",     "LowCut",        "Hz",     10.0,   800.0,  10.0,   5.0,     0,    0.0 },
@@ -68,14 +68,14 @@ void reverbpatch::getParameterInfo (ParameterIndex index, ParameterDescriptor& i
     if (index >= numParameters)
         return;
 
-    const auto& spec = reverbParameterTable[index];
+    const auto& entry = reverbParameterTable[index];
     info.kind = 0;
     info.direction = 2;
-    info.min = spec.min;
-    info.max = spec.max;
-    info.initialValue = spec.initialValue;
-    info.exponent = spec.exponent;
-    info.steps = spec.steps;
+    info.min = entry.min;
+    info.max = entry.max;
+    info.initialValue = entry.initialValue;
+    info.exponent = entry.exponent;
+    info.steps = entry.steps;
     info.debug = false;
     info.saveable = true;
     info.transmittable = true;
@@ -84,8 +84,8 @@ void reverbpatch::getParameterInfo (ParameterIndex index, ParameterDescriptor& i
     info.enumValues.clear();
     if (index == param::lowcut)
         info.enumValues = { "0", "1" };
-    info.displayName = spec.displayName;
-    info.unit = spec.unit;
+    info.displayName = entry.displayName;
+    info.unit = entry.unit;
     info.signalIndex = -1;
 }
 
@@ -129,13 +129,13 @@ double reverbpatch::convertToNormalizedParameterValue (ParameterIndex index, dou
     if (index >= numParameters)
         return value;
 
-    const auto& spec = reverbParameterTable[index];
-    const double clamped = std::clamp (value, spec.min, spec.max);
-    double normalized = (clamped - spec.min) / (spec.max - spec.min);
-    if (spec.steps > 1)
-        return quantise (normalized, spec.steps);
-    if (spec.exponent != 1.0 && normalized != 0.0)
-        normalized = std::exp (std::log (std::max (normalized, 1e-10)) / spec.exponent);
+    const auto& entry = reverbParameterTable[index];
+    const double clamped = std::clamp (value, entry.min, entry.max);
+    double normalized = (clamped - entry.min) / (entry.max - entry.min);
+    if (entry.steps > 1)
+        return quantise (normalized, entry.steps);
+    if (entry.exponent != 1.0 && normalized != 0.0)
+        normalized = std::exp (std::log (std::max (normalized, 1e-10)) / entry.exponent);
     return normalized;
 }
 
@@ -145,14 +145,14 @@ double reverbpatch::convertFromNormalizedParameterValue (ParameterIndex index, d
     if (index >= numParameters)
         return n;
 
-    const auto& spec = reverbParameterTable[index];
-    if (spec.steps > 1)
-        n = quantise (n, spec.steps);
-    if (spec.exponent == 1.0)
-        return spec.min + (spec.max - spec.min) * n;
+    const auto& entry = reverbParameterTable[index];
+    if (entry.steps > 1)
+        n = quantise (n, entry.steps);
+    if (entry.exponent == 1.0)
+        return entry.min + (entry.max - entry.min) * n;
     if (n == 0.0)
-        return spec.min;
-    return spec.min + (spec.max - spec.min) * std::exp (std::log (std::max (n, 1e-10)) * spec.exponent);
+        return entry.min;
+    return entry.min + (entry.max - entry.min) * std::exp (std::log (std::max (n, 1e-10)) * entry.exponent);
 }
 
 double reverbpatch::constrainParameterValue (ParameterIndex index, double value) const
@@ -160,12 +160,12 @@ double reverbpatch::constrainParameterValue (ParameterIndex index, double value)
     if (index >= numParameters)
         return value;
 
-    const auto& spec = reverbParameterTable[index];
-    const double clamped = std::clamp (value, spec.min, spec.max);
-    if (spec.steps <= 1)
+    const auto& entry = reverbParameterTable[index];
+    const double clamped = std::clamp (value, entry.min, entry.max);
+    if (entry.steps <= 1)
         return clamped;
-    const double range = spec.max - spec.min;
-    return spec.min + quantise ((clamped - spec.min) / range, spec.steps) * range;
+    const double range = entry.max - entry.min;
+    return entry.min + quantise ((clamped - entry.min) / range, entry.steps) * range;
 }
 
 void reverbpatch::reportParameter (ParameterIndex index, bool ignoreValue)
