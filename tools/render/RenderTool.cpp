@@ -46,7 +46,13 @@ namespace
         if (! presetFile.existsAsFile() || ! presetFile.loadFileAsData (state))
             return juce::Result::fail ("cannot read preset " + presetFile.getFullPathName().quoted());
 
-        if (! juce::ValueTree::readFromData (state.getData(), state.getSize()).isValid())
+        // The processor ignores a foreign blob silently; the tool says so. A saved state starts with a tree
+        // of the type the processor itself writes.
+        juce::MemoryBlock ownState;
+        processor.getStateInformation (ownState);
+        const auto ownType = juce::ValueTree::readFromData (ownState.getData(), ownState.getSize()).getType();
+
+        if (! juce::ValueTree::readFromData (state.getData(), state.getSize()).hasType (ownType))
             return juce::Result::fail (presetFile.getFullPathName().quoted() + " is not a saved Halcyra state");
 
         processor.setStateInformation (state.getData(), (int) state.getSize());
@@ -215,8 +221,8 @@ namespace
             return result;
 
         if (summary.tailReachedLimit)
-            err << "warning: the tail was still above " << settings.tailThresholdDb << " dBFS after " << juce::String (settings.maxTailSeconds, 0)
-                << " s and is cut there (--tail sets its length)\n";
+            err << "warning: the tail was still above " << settings.tailThresholdDb << " dBFS after "
+                << settings.maxTailSeconds << " s and is cut there (--tail sets its length)\n";
 
         if (! options.quiet)
             printSummary (options, input, bitDepth, summary, err);

@@ -1,0 +1,249 @@
+#include "render/AudioFiles.h"
+#include "render/RenderTool.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace halcyra::render
+{
+namespace
+{
+
+struct ToolRun
+{
+    int status;
+    std::string out, err;
+};
+
+/// A scratch folder per test, and the tool run inside it.
+class RenderToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("halcyra-render-test", "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    ToolRun run (const juce::String& commandLine) const
+    {
+        std::ostringstream out, err;
+        const auto status = runRenderTool (juce::StringArray::fromTokens (commandLine, false), folder, out, err);
+        return { status, out.str(), err.str() };
+    }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    void writeWav (const juce::String& name, int numChannels, double sampleRate, int bitDepth, int numSamples) const
+    {
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        buffer.clear();
+        for (int channel = 0; channel < numChannels; ++channel)
+            buffer.setSample (channel, 0, 0.5f);
+
+        std::unique_ptr<OutputFile> output;
+        ASSERT_TRUE (OutputFile::open (file (name), sampleRate, numChannels, bitDepth, output).wasOk());
+        ASSERT_TRUE (output->write (buffer, 0, numSamples));
+        ASSERT_TRUE (output->commit().wasOk());
+    }
+
+    /// The file's samples, or an empty buffer if it does not read.
+    juce::AudioBuffer<float> readWav (const juce::String& name, double& sampleRate, int& bitDepth) const
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (getAudioFormats().createReaderFor (file (name)));
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        sampleRate = reader->sampleRate;
+        bitDepth = reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample;
+        return buffer;
+    }
+
+    static bool isFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (channel, i)))
+                    return false;
+        return true;
+    }
+
+    juce::File folder;
+};
+
+TEST_F (RenderToolTest, RendersTheBuiltInSignalToAFiniteStereoFileOfTheExpectedLength)
+{
+    const auto result = run ("-o demo.wav --tail 1 --quiet");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+    const auto demo = readWav ("demo.wav", sampleRate, bitDepth);
+
+    EXPECT_EQ (sampleRate, 48000.0);
+    EXPECT_EQ (bitDepth, 24);
+    ASSERT_EQ (demo.getNumChannels(), 2);
+    EXPECT_EQ (demo.getNumSamples(), 48000 * 5 / 2 + 48000); // 2.5 s of signal, then the 1 s tail
+    EXPECT_TRUE (isFinite (demo));
+    EXPECT_GT (demo.getMagnitude (0, 0, demo.getNumSamples()), 0.01f);
+    EXPECT_GT (demo.getMagnitude (1, 0, demo.getNumSamples()), 0.01f);
+    EXPECT_TRUE (result.err.empty()) << "--quiet prints nothing: " << result.err;
+}
+
+TEST_F (RenderToolTest, AutomaticTailEndsWhereTheOutputFallsBelowMinus90Dbfs)
+{
+    const auto result = run ("-o demo.wav --bits 32");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+    EXPECT_TRUE (juce::String (result.err).contains ("wrote")) << result.err;
+
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+    const auto demo = readWav ("demo.wav", sampleRate, bitDepth);
+    const auto inputLength = 48000 * 5 / 2;
+    const auto threshold = juce::Decibels::decibelsToGain (-90.0f);
+
+    ASSERT_GT (demo.getNumSamples(), inputLength);
+    EXPECT_LE (demo.getNumSamples(), inputLength + 30 * 48000);
+    EXPECT_EQ (bitDepth, 32);
+    EXPECT_TRUE (isFinite (demo));
+    const auto last = demo.getNumSamples() - 1;
+    EXPECT_GE (juce::jmax (std::abs (demo.getSample (0, last)), std::abs (demo.getSample (1, last))), threshold);
+}
+
+TEST_F (RenderToolTest, MonoInputBecomesStereoOutputAtTheInputsRateAndDepth)
+{
+    writeWav ("mono.wav", 1, 44100.0, 16, 4410);
+    const auto result = run ("mono.wav -o wet.wav --tail 0.5 --block 100");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+    const auto wet = readWav ("wet.wav", sampleRate, bitDepth);
+
+    EXPECT_EQ (wet.getNumChannels(), 2);
+    EXPECT_EQ (sampleRate, 44100.0);
+    EXPECT_EQ (bitDepth, 16);
+    EXPECT_EQ (wet.getNumSamples(), 4410 + 22050);
+}
+
+TEST_F (RenderToolTest, SavedStateRestoresEveryParameterThroughThePresetFile)
+{
+    ASSERT_EQ (run ("--set mix=80 --set Size=30 --set lowcut=on --set himid_lev=-12.5 --save-state a.bin").status,
+               exitSuccess);
+    ASSERT_EQ (run ("--preset-file a.bin --save-state b.bin").status, exitSuccess);
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (file ("b.bin").loadFileAsData (saved));
+    std::unique_ptr<juce::AudioProcessor> expected (createPluginFilter()), restored (createPluginFilter());
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (const auto& [id, value] : { std::pair { "mix", 80.0f }, { "Size", 30.0f }, { "lowcut", 1.0f },
+                                     { "himid_lev", -12.5f } })
+        for (auto* parameter : expected->getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged->getParameterID() == id)
+                ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+
+    const auto& restoredParameters = restored->getParameters();
+    const auto& expectedParameters = expected->getParameters();
+    ASSERT_EQ (restoredParameters.size(), expectedParameters.size());
+
+    for (int i = 0; i < restoredParameters.size(); ++i)
+        EXPECT_EQ (restoredParameters[i]->getValue(), expectedParameters[i]->getValue())
+            << restoredParameters[i]->getName (32);
+}
+
+TEST_F (RenderToolTest, OutOfRangeValueIsClampedWithAWarningNamingTheRange)
+{
+    const auto result = run ("--set mix=150 --set pre_del=-3 --list-parameters");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    EXPECT_TRUE (juce::String (result.err).contains ("mix=150 is outside 0..100; using 100")) << result.err;
+    EXPECT_TRUE (juce::String (result.err).contains ("pre_del=-3 is outside 0..500; using 0")) << result.err;
+    EXPECT_TRUE (juce::String (result.out).contains ("100 %")) << result.out;
+}
+
+TEST_F (RenderToolTest, ListsEveryParameterWithRangeDefaultAndText)
+{
+    const auto result = run ("--list-parameters");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    juce::StringArray lines;
+    lines.addLines (juce::String (result.out).trimEnd());
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    ASSERT_EQ (lines.size(), processor->getParameters().size() + 1); // a header, then one line each
+
+    EXPECT_TRUE (lines[0].startsWith ("ID"));
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("pre_del      pre delay     0..500         20        20.0 ms"))
+        << result.out;
+}
+
+TEST_F (RenderToolTest, ImpulseAnalysisReportsDecayTimesAndDrawsTheirCurves)
+{
+    const auto result = run ("--impulse --analyse --set mix=100 --plot decay.png -q");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    const juce::String out (result.out);
+    EXPECT_TRUE (out.contains ("EDT")) << out;
+    EXPECT_TRUE (out.contains ("rt60 estimate")) << out;
+    EXPECT_FALSE (out.contains ("n/a")) << out;
+    EXPECT_TRUE (out.contains ("left/right correlation")) << out;
+
+    const auto plot = juce::ImageFileFormat::loadFrom (file ("decay.png"));
+    EXPECT_EQ (plot.getWidth(), 900);
+    EXPECT_EQ (plot.getHeight(), 520);
+}
+
+struct FailureCase
+{
+    const char* commandLine;
+    const char* messagePart;
+};
+
+/// Errors exit with status 2, say what went wrong and leave an existing output untouched.
+class RenderToolFailure : public RenderToolTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P (RenderToolFailure, ExitsWithStatusTwoAndOverwritesNothing)
+{
+    const juce::String original ("not audio, but must survive");
+    ASSERT_TRUE (file ("existing.wav").replaceWithText (original));
+    ASSERT_TRUE (file ("garbage.wav").replaceWithText ("RIFF? no."));
+    ASSERT_TRUE (file ("song.mp3").replaceWithText ("ID3"));
+    ASSERT_TRUE (file ("foreign.bin").replaceWithText ("not a tree"));
+    writeWav ("six.wav", 6, 48000.0, 16, 100);
+    writeWav ("stereo.wav", 2, 48000.0, 16, 100);
+
+    const auto result = run (GetParam().commandLine);
+
+    EXPECT_EQ (result.status, exitFailure);
+    EXPECT_TRUE (juce::String (result.err).contains (GetParam().messagePart)) << result.err;
+    EXPECT_EQ (file ("existing.wav").loadFileAsString(), original);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 6) << "a stray file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RenderToolFailure, ::testing::Values (
+    FailureCase { "missing.wav -o existing.wav", "cannot find input" },
+    FailureCase { "garbage.wav -o existing.wav", "not a valid WAV file" },
+    FailureCase { "song.mp3 -o existing.wav", "unsupported input format" },
+    FailureCase { "six.wav -o existing.wav", "takes mono or stereo" },
+    FailureCase { "stereo.wav -o existing.mp3", "unsupported output format" },
+    FailureCase { "stereo.wav -o stereo.wav", "refusing to overwrite" },
+    FailureCase { "stereo.wav -o existing.aiff --bits 32", "needs a .wav file" },
+    FailureCase { "--set sise=50 -o existing.wav", "unknown parameter \"sise\"; did you mean Size?" },
+    FailureCase { "--set mix=lots -o existing.wav", "\"lots\" is not a number" },
+    FailureCase { "--set lowcut=maybe -o existing.wav", "\"maybe\" is not a number" },
+    FailureCase { "--preset-file foreign.bin -o existing.wav", "is not a saved Halcyra state" },
+    FailureCase { "--preset-file nowhere.bin -o existing.wav", "cannot read preset" },
+    FailureCase { "-o no/such/folder/out.wav", "no folder for" },
+    FailureCase { "--tail x -o existing.wav", "--tail expects a number" }));
+
+} // namespace
+} // namespace halcyra::render
