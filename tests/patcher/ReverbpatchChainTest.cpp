@@ -282,7 +282,7 @@ TEST (ReverbpatchChain, RenderingAndParameterChangesDoNotAllocate)
     rig.engine.notices.reserve (4096);
     rig.renderSilence (1);
 
-    test::ScopedAllocationCount allocations;
+    test::ScopedAllocationCounter allocations;
     for (std::size_t block = 0; block < 60; ++block)
     {
         // Changes inside every block keep the ramps of every stage gliding.
