@@ -183,7 +183,8 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 int PluginProcessor::getNumPrograms() { return 1; }
 int PluginProcessor::getCurrentProgram() { return 0; }
 void PluginProcessor::setCurrentProgram (int) {}
-const juce::String PluginProcessor::getProgramName (int) { return {}; }
+// Hosts and Steinberg's validator expect every program, the single one included, to have a name.
+const juce::String PluginProcessor::getProgramName (int) { return "Default"; }
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================

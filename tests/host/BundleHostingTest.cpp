@@ -1,0 +1,179 @@
+#include "HostedInstance.h"
+
+#include <plugin/ExpectedParameters.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace
+{
+using namespace halcyra::test;
+
+constexpr int blocksPerSecond = static_cast<int> (hostSampleRate) / hostBlockSize;
+
+/// Runs numBlocks blocks of deterministic noise (seeded) through the instance; poison may alter block 0.
+juce::AudioBuffer<float> processNoise (juce::AudioPluginInstance& instance, int numBlocks, int seed,
+                                       const std::function<void (juce::AudioBuffer<float>&)>& poison = {})
+{
+    juce::Random random { seed };
+    juce::AudioBuffer<float> block (2, hostBlockSize), output (2, numBlocks * hostBlockSize);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < hostBlockSize; ++i)
+                block.setSample (channel, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+
+        if (b == 0 && poison)
+            poison (block);
+
+        instance.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, b * hostBlockSize, block, channel, 0, hostBlockSize);
+    }
+
+    return output;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int channel = 0; channel < 2; ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                         sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+            return false;
+
+    return true;
+}
+
+TEST (BundleHosting, ScanListsOneStereoEffectFromVelmorastrand)
+{
+    const auto description = describeBundle();
+    EXPECT_EQ (description.name, "Halcyra");
+    EXPECT_EQ (description.manufacturerName, "Velmorastrand");
+    EXPECT_EQ (description.version, "1.2");
+    EXPECT_EQ (description.category, "Fx");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_FALSE (description.isInstrument);
+
+    const auto instance = loadBundle();
+    ASSERT_NE (instance, nullptr);
+    const auto own = instance->getPluginDescription();
+    EXPECT_EQ (own.name, "Halcyra");
+    EXPECT_EQ (own.numInputChannels, 2);
+    EXPECT_EQ (own.numOutputChannels, 2);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->hasEditor());
+
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST (BundleHosting, HostSeesTheTwentyParametersWithTheirNamesAndDefaultTexts)
+{
+    const auto instance = loadBundle();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+
+    // The wrapper may add its own bypass parameter after ours.
+    ASSERT_GE (parameters.size(), static_cast<int> (numExpectedParameters));
+    EXPECT_LE (parameters.size(), static_cast<int> (numExpectedParameters) + 1);
+
+    for (size_t i = 0; i < numExpectedParameters; ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        auto* parameter = parameters[static_cast<int> (i)];
+        EXPECT_EQ (parameter->getName (100), expected.name);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), expected.defaultText) << expected.id;
+        EXPECT_TRUE (parameter->isAutomatable()) << expected.id;
+    }
+}
+
+TEST (BundleHosting, ProcessesAudio)
+{
+    const auto instance = loadBundle();
+    ASSERT_NE (instance, nullptr);
+    const auto output = processNoise (*instance, blocksPerSecond, 3);
+
+    EXPECT_TRUE (allFinite (output));
+    EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 1.0e-3f);
+    EXPECT_GT (output.getRMSLevel (1, 0, output.getNumSamples()), 1.0e-3f);
+}
+
+TEST (BundleHosting, StateRoundTripsThroughTheWrapper)
+{
+    const struct { const char* name; const char* text; } changes[] = {
+        { "mix", "75.0 %" }, { "pre delay", "120 ms" }, { "high cut", "5000 hz" },
+        { "gain", "-6.0 dB" }, { "mod rate", "1.50" }, { "lowcut", "On" },
+    };
+
+    const auto source = loadBundle();
+    ASSERT_NE (source, nullptr);
+
+    for (const auto& change : changes)
+    {
+        auto* parameter = findHostedParameter (*source, change.name);
+        ASSERT_NE (parameter, nullptr) << change.name;
+        parameter->setValueNotifyingHost (parameter->getValueForText (change.text));
+    }
+
+    processNoise (*source, 1, 1);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    const auto restored = loadBundle();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    processNoise (*restored, 1, 1);
+
+    for (const auto& change : changes)
+    {
+        auto* parameter = findHostedParameter (*restored, change.name);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), change.text) << change.name;
+    }
+}
+
+TEST (BundleHosting, NonFiniteInputLeavesNoTrace)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    const auto poisoned = loadBundle();
+    const auto clean = loadBundle();
+    ASSERT_NE (poisoned, nullptr);
+    ASSERT_NE (clean, nullptr);
+
+    const auto poisonedOutput = processNoise (*poisoned, blocksPerSecond, 9, [&] (auto& block) {
+        block.setSample (0, 10, nan);
+        block.setSample (1, 20, inf);
+        block.setSample (0, 30, -inf);
+    });
+    const auto cleanOutput = processNoise (*clean, blocksPerSecond, 9, [&] (auto& block) {
+        block.setSample (0, 10, 0.0f);
+        block.setSample (1, 20, 0.0f);
+        block.setSample (0, 30, 0.0f);
+    });
+
+    EXPECT_TRUE (allFinite (poisonedOutput));
+    EXPECT_TRUE (bitIdentical (poisonedOutput, cleanOutput));
+}
+} // namespace

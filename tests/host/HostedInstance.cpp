@@ -1,0 +1,36 @@
+#include "HostedInstance.h"
+
+namespace halcyra::test
+{
+juce::PluginDescription describeBundle()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, HALCYRA_TEST_BUNDLE);
+    return types.isEmpty() ? juce::PluginDescription() : *types.getFirst();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadBundle()
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describeBundle(), hostSampleRate, hostBlockSize, error);
+
+    if (instance != nullptr)
+    {
+        instance->setPlayConfigDetails (2, 2, hostSampleRate, hostBlockSize);
+        instance->prepareToPlay (hostSampleRate, hostBlockSize);
+    }
+
+    return instance;
+}
+
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
+}
+} // namespace halcyra::test

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace halcyra::test
+{
+constexpr double hostSampleRate = 48000.0;
+constexpr int hostBlockSize = 512;
+
+/// The built bundle's description as JUCE's VST 3 scan reports it (channel counts come from the instance).
+juce::PluginDescription describeBundle();
+
+/// A fresh instance of the built bundle through JUCE's VST 3 hosting, stereo in and out, prepared.
+std::unique_ptr<juce::AudioPluginInstance> loadBundle();
+
+/// The hosted parameter with this display name; nullptr if there is none.
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+} // namespace halcyra::test

@@ -1,0 +1,111 @@
+#include "ProcessorTestSupport.h"
+
+#include <AllocationCounter.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace halcyra::test;
+
+// Every host parameter with a value inside its range, so each change is a real one.
+const struct { const char* id; float low, high; } automated[] = {
+    { "lowcut", 0.0f, 1.0f },        { "low_cut", 20.0f, 200.0f },   { "post_level", -20.0f, 20.0f },
+    { "preq_level", -10.0f, 10.0f }, { "r_Feedback", 30.0f, 70.0f }, { "r_InGain", 50.0f, 90.0f },
+    { "lfo1_rate", 0.1f, 2.0f },     { "r_Damp", 5.0f, 50.0f },      { "apf_g", 2.0f, 8.0f },
+    { "mix", 20.0f, 80.0f },         { "pre_del", 10.0f, 300.0f },   { "Size", 20.0f, 80.0f },
+    { "himidfq", 1500.0f, 6000.0f }, { "high_cut", 4000.0f, 12000.0f }, { "lfo1_bw", 0.1f, 1.5f },
+    { "xover", 200.0f, 1000.0f },    { "bass_mult", 0.5f, 1.5f },    { "rt60_param", 0.0f, 100.0f },
+    { "himid_qf", 0.5f, 3.0f },      { "himid_lev", -6.0f, 6.0f },
+};
+
+/// Changes every host parameter the way a host's automation does, through parameter pointers found
+/// beforehand (a look-up by ID string allocates that string).
+class Automation
+{
+public:
+    explicit Automation (juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (const auto& a : automated)
+        {
+            auto* parameter = parameters.getParameter (a.id);
+            targets.push_back ({ parameter, parameter->convertTo0to1 (a.low), parameter->convertTo0to1 (a.high) });
+        }
+    }
+
+    void apply (int block) const
+    {
+        for (const auto& target : targets)
+            target.parameter->setValueNotifyingHost (block % 2 == 0 ? target.low : target.high);
+    }
+
+private:
+    struct Target
+    {
+        juce::RangedAudioParameter* parameter;
+        float low, high;
+    };
+
+    std::vector<Target> targets;
+};
+
+TEST (ProcessorAllocation, ProcessBlockAndParameterChangesAllocateNothingOncePrepared)
+{
+    PluginProcessor processor;
+    prepareProcessor (processor);
+
+    const Automation automation { processor.parameters };
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    juce::MidiBuffer midi;
+    juce::Random random { 17 };
+
+    // One round of changes and blocks before measuring: JUCE's listener lists size their iterator storage
+    // on a parameter's first notification.
+    for (int block = 0; block < 2; ++block)
+    {
+        automation.apply (block);
+        fillWithNoise (buffer, random, 0.5f);
+        processor.processBlock (buffer, midi);
+    }
+
+    size_t allocations = 0;
+
+    // Long enough for level updates (every 30th block) and reverb-time reports, with the converter stages
+    // switched on in every other block.
+    for (int block = 0; block < 200; ++block)
+    {
+        fillWithNoise (buffer, random, 0.5f);
+        const ScopedAllocationCounter counter;
+        automation.apply (block);
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (ProcessorAllocation, ShorterBlocksThanPreparedAllocateNothing)
+{
+    PluginProcessor processor;
+    prepareProcessor (processor);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> full (2, testBlockSize);
+    processor.processBlock (full, midi);
+
+    const int sizes[] = { 1, 64, 511, 0, 512, 100 };
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    size_t allocations = 0;
+
+    for (const auto size : sizes)
+    {
+        buffer.setSize (2, size, false, false, true);
+        const ScopedAllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <plugin/PluginProcessor.h>
+
+#include <functional>
+
+namespace halcyra::test
+{
+constexpr double testSampleRate = 48000.0;
+constexpr int testBlockSize = 512;
+
+/// Sets a host parameter to a real (denormalised) value the way the editor or a host would.
+void setParameter (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float realValue);
+/// The host parameter's current real value.
+float getParameter (juce::AudioProcessorValueTreeState& parameters, const juce::String& id);
+
+/// Prepares the processor for stereo in and out (or mono in with monoInput) at the test rate and block size.
+void prepareProcessor (PluginProcessor& processor, bool monoInput = false);
+
+/// Runs numBlocks blocks; fill writes each block's input (block index, buffer) before it is processed.
+/// Returns the output of every block, channel after channel, concatenated per channel.
+juce::AudioBuffer<float> processBlocks (PluginProcessor& processor, int numBlocks,
+                                        const std::function<void (int, juce::AudioBuffer<float>&)>& fill);
+
+/// Fills every channel with deterministic white noise of the given peak amplitude.
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude);
+
+/// Whether every sample of the buffer is finite.
+bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+/// True when both buffers hold the same samples bit for bit.
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+} // namespace halcyra::test
