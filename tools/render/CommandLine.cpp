@@ -68,7 +68,8 @@ namespace
         {
             double seconds = 0.0;
             const auto result = readNumber (option, value, 0.0, 600.0, seconds);
-            options.tailSeconds = seconds;
+            if (result.wasOk())
+                options.tailSeconds = seconds;
             return result;
         }
 
@@ -80,7 +81,8 @@ namespace
             if (result.wasOk() && bits != 16 && bits != 24 && bits != 32)
                 result = fail ("--bits expects 16, 24 (integer) or 32 (float), not " + value);
 
-            options.bitDepth = bits;
+            if (result.wasOk())
+                options.bitDepth = bits;
             return result;
         }
 

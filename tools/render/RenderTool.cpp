@@ -151,6 +151,21 @@ namespace
                 << juce::String (juce::Decibels::gainToDecibels (summary.peak), 1) << " dBFS\n";
     }
 
+    RenderSettings makeRenderSettings (const RenderOptions& options, ProgressBar& progressBar)
+    {
+        RenderSettings settings;
+        settings.blockSize = options.blockSize;
+        settings.tailSeconds = options.tailSeconds;
+        settings.progress = [&progressBar] (double fraction) { progressBar.update (fraction); };
+
+        // An impulse response starts some 30 dB below the impulse; the deeper end keeps the decay curve
+        // straight well past the -35 dB that T30 needs.
+        if (options.impulse)
+            settings.tailThresholdDb = impulseTailThresholdDb;
+
+        return settings;
+    }
+
     juce::Result run (const RenderOptions& options, std::ostream& out, std::ostream& err)
     {
         // Everything that can fail on bad input is checked before the first file is written.
@@ -191,15 +206,7 @@ namespace
 
         ProgressBar progressBar (err, ! options.quiet && ProgressBar::isTerminal (err)
                                           && (double) input.length > progressBarMinimumSeconds * input.sampleRate);
-        RenderSettings settings;
-        settings.blockSize = options.blockSize;
-        settings.tailSeconds = options.tailSeconds;
-
-        // An impulse response starts some 30 dB below the impulse; the deeper end keeps the decay curve
-        // straight well past the -35 dB that T30 needs.
-        if (options.impulse)
-            settings.tailThresholdDb = impulseTailThresholdDb;
-        settings.progress = [&progressBar] (double fraction) { progressBar.update (fraction); };
+        const auto settings = makeRenderSettings (options, progressBar);
 
         Response response;
         const auto keepsResponse = options.analyse || options.plotFile != juce::File();
