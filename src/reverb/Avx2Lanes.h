@@ -4,16 +4,22 @@
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
+
+#if HALCYRA_HAS_LIBMVEC
+extern "C" __m256d _ZGVdN4v_tanh (__m256d) noexcept; // glibc's vector tanh, within 4 ulp
+#endif
 
 namespace halcyra
 {
 
-/** Four interpolated reads on lines that share one ring position, as one vector: the same operations in
-    the same order as GenDelay::interpolate, so the results are identical.
-*/
-struct Avx2Reads
+/// The kernels' four-at-a-time operations as AVX2 vectors.
+struct Avx2Lanes
 {
+    /** Four interpolated reads on lines that share one ring position: the same operations in the same
+        order as GenDelay::interpolate, so the results are identical.
+    */
     static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
@@ -55,6 +61,17 @@ struct Avx2Reads
         sum = _mm256_add_pd (sum, _mm256_mul_pd (c1, s2));
         sum = _mm256_add_pd (sum, _mm256_mul_pd (c2, s3));
         _mm256_storeu_pd (out, sum);
+    }
+
+    /// Within 1e-15 of std::tanh where glibc's vector version is available; std::tanh elsewhere.
+    static void tanh4 (const double* x, double* out) noexcept
+    {
+#if HALCYRA_HAS_LIBMVEC
+        _mm256_storeu_pd (out, _ZGVdN4v_tanh (_mm256_loadu_pd (x)));
+#else
+        for (int k = 0; k < 4; ++k)
+            out[k] = std::tanh (x[k]);
+#endif
     }
 };
 

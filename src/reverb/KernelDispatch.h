@@ -1,17 +1,17 @@
 #pragma once
 
 #include "reverb/ReverbKernel.h"
-#include "reverb/ScalarReads.h"
+#include "reverb/ScalarLanes.h"
 
 #include <type_traits>
 
 namespace halcyra
 {
 
-struct Avx2Reads; // defined where AVX2 code generation is enabled
+struct Avx2Lanes; // defined where AVX2 code generation is enabled
 
 /** Runs `reference()` for the reference path, or when the fast paths cannot run (`ringShared` false);
-    otherwise `fast (reads)` with a null pointer whose type names the chosen Reads.
+    otherwise `fast (lanes)` with a null pointer whose type names the chosen Lanes.
 */
 template <class Reference, class Fast>
 void dispatchKernel (ReverbKernel kernel, bool ringShared, Reference&& reference, Fast&& fast) noexcept
@@ -20,14 +20,14 @@ void dispatchKernel (ReverbKernel kernel, bool ringShared, Reference&& reference
         reference();
 #if HALCYRA_HAS_AVX2_KERNEL
     else if (kernel == ReverbKernel::avx2)
-        fast (static_cast<Avx2Reads*> (nullptr));
+        fast (static_cast<Avx2Lanes*> (nullptr));
 #endif
     else
-        fast (static_cast<ScalarReads*> (nullptr));
+        fast (static_cast<ScalarLanes*> (nullptr));
 }
 
-/// The Reads type a dispatched pointer names.
+/// The Lanes type a dispatched pointer names.
 template <class Pointer>
-using ReadsOf = std::remove_pointer_t<Pointer>;
+using LanesOf = std::remove_pointer_t<Pointer>;
 
 } // namespace halcyra

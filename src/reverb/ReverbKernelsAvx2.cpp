@@ -26,15 +26,15 @@
   #pragma GCC target("avx2,fma")
  #endif
 
- #include "reverb/Avx2Reads.h"
+ #include "reverb/Avx2Lanes.h"
  #include "reverb/gen_01Kernel.h"
  #include "reverb/gen_02Kernel.h"
 
 namespace halcyra
 {
 
-template void gen_02::renderFast<Avx2Reads> (const Block&) noexcept;
-template void gen_01::renderFast<Avx2Reads> (const Block&) noexcept;
+template void gen_02::renderFast<Avx2Lanes> (const Block&) noexcept;
+template void gen_01::renderFast<Avx2Lanes> (const Block&) noexcept;
 
 } // namespace halcyra
 

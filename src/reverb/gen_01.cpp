@@ -113,7 +113,7 @@ void gen_01::process (const double* in1, const double* in2,
     const Block block { in1, in2, crossoverHz, lfoDepthMs, size, lfoRate, inputGain, feedback, dampHz, bassMult,
                         out1, out2, out3, n };
     dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
-                    [&] (auto* reads) { renderFast<ReadsOf<decltype (reads)>> (block); });
+                    [&] (auto* lanes) { renderFast<LanesOf<decltype (lanes)>> (block); });
 }
 
 bool gen_01::linesShareOneRing() const noexcept

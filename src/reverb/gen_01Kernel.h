@@ -1,12 +1,12 @@
 #pragma once
 
 // The tank's shared-ring loop. Templates only: each kernel translation unit instantiates it with its own
-// Reads, under its own code-generation options.
+// Lanes, under its own code-generation options.
 
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace halcyra::tank
 {
@@ -27,7 +27,7 @@ struct ChainLines
 };
 
 /// One sample through a half, all reads first where they cannot see this sample's writes.
-template <class Reads>
+template <class Lanes>
 HalfTaps renderHalf (const HalfLayout& layout, const ChainLines& lines, double x, const LfoTaps& taps, double size,
                      double sampleRate, std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
 {
@@ -38,7 +38,7 @@ HalfTaps renderHalf (const HalfLayout& layout, const ChainLines& lines, double x
 
     double reads[stepCount + 1];
     for (std::size_t s = 0; s < stepCount + 1; s += 4)
-        Reads::read4 (lines.data + s, delays + s, ring, mask, maxDelay, reads + s);
+        Lanes::read4 (lines.data + s, delays + s, ring, mask, maxDelay, reads + s);
 
     HalfTaps result {};
     for (std::size_t s = 0; s < stepCount; ++s)
@@ -74,7 +74,7 @@ HalfTaps renderHalf (const HalfLayout& layout, const ChainLines& lines, double x
 namespace halcyra
 {
 
-template <class Reads>
+template <class Lanes>
 void gen_01::renderFast (const Block& b) noexcept
 {
     const BlockCoefficients c (b, sampleRate);
@@ -95,20 +95,24 @@ void gen_01::renderFast (const Block& b) noexcept
         taps.update (table, phasor.advance (b.lfoRate), b.lfoDepthMs);
 
         const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
-        const auto l = tank::renderHalf<Reads> (tank::leftLayout, leftLines, leftIn, taps, leftSize, sampleRate, ring, mask, maxDelay);
-        const double wetLeft = std::tanh (0.14 * l.d8 + 0.34 * l.d6 + 0.14 * l.y);
+        const auto l = tank::renderHalf<Lanes> (tank::leftLayout, leftLines, leftIn, taps, leftSize, sampleRate, ring, mask, maxDelay);
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
-        const double nextLeftLoop = std::tanh (left.crossover.process (l.y, c.crossover, c.lowGain, c.highGain));
 
         const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
-        const auto r = tank::renderHalf<Reads> (tank::rightLayout, rightLines, rightIn, taps, rightSize, sampleRate, ring, mask, maxDelay);
-        const double wetRight = std::tanh (0.34 * r.d6 + 0.14 * r.d8 + 0.14 * r.y);
-        const double nextRightLoop = std::tanh (right.crossover.process (r.y, c.crossover, c.lowGain, c.highGain));
+        const auto r = tank::renderHalf<Lanes> (tank::rightLayout, rightLines, rightIn, taps, rightSize, sampleRate, ring, mask, maxDelay);
 
-        b.out1[i] = wetLeft;
-        b.out2[i] = wetRight;
-        left.loop = nextLeftLoop;
-        right.loop = nextRightLoop;
+        // The halves meet only through last sample's loops, so their four saturations go together.
+        const double unsaturated[4] { 0.14 * l.d8 + 0.34 * l.d6 + 0.14 * l.y,
+                                      0.34 * r.d6 + 0.14 * r.d8 + 0.14 * r.y,
+                                      left.crossover.process (l.y, c.crossover, c.lowGain, c.highGain),
+                                      right.crossover.process (r.y, c.crossover, c.lowGain, c.highGain) };
+        double saturated[4];
+        Lanes::tanh4 (unsaturated, saturated);
+
+        b.out1[i] = saturated[0];
+        b.out2[i] = saturated[1];
+        left.loop = saturated[2];
+        right.loop = saturated[3];
         lastWrite = ring;
         if (++ring > mask)
             ring = 0;

@@ -58,7 +58,7 @@ void gen_02::process (const double* in1, const double* in2,
 {
     const Block block { in1, in2, lfoRate, preDelayMs, size, dampHz, lfoDepthMs, allpassGain, inputGain, out1, out2, n };
     dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
-                    [&] (auto* reads) { renderFast<ReadsOf<decltype (reads)>> (block); });
+                    [&] (auto* lanes) { renderFast<LanesOf<decltype (lanes)>> (block); });
 }
 
 bool gen_02::linesShareOneRing() const noexcept

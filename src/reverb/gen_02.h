@@ -65,7 +65,7 @@ private:
 
     void renderReference (const Block& block) noexcept;
     /// The shared-ring path; needs every line to have storage of one common length.
-    template <class Reads>
+    template <class Lanes>
     void renderFast (const Block& block) noexcept;
     bool linesShareOneRing() const noexcept;
 

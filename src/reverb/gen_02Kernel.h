@@ -1,7 +1,7 @@
 #pragma once
 
 // The diffuser's shared-ring loop. Templates only: each kernel translation unit instantiates it with its
-// own Reads, under its own code-generation options.
+// own Lanes, under its own code-generation options.
 
 #include "reverb/DiffuserLayout.h"
 #include "reverb/gen_02.h"
@@ -9,7 +9,7 @@
 namespace halcyra
 {
 
-template <class Reads>
+template <class Lanes>
 void gen_02::renderFast (const Block& b) noexcept
 {
     constexpr std::size_t lineCount = 2 * linesPerChain;
@@ -48,7 +48,7 @@ void gen_02::renderFast (const Block& b) noexcept
 
         // No all-pass line is written before its read in a sample, so all reads can go first.
         for (std::size_t k = 0; k < lineCount; k += 4)
-            Reads::read4 (lines + k, delays + k, ring, mask, maxDelay, reads + k);
+            Lanes::read4 (lines + k, delays + k, ring, mask, maxDelay, reads + k);
 
         const auto chain = [&] (std::size_t first)
         {
