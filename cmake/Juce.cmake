@@ -38,6 +38,10 @@ target_link_libraries(halcyra_juce
 # The tests host the built bundle through JUCE's own VST 3 hosting.
 target_compile_definitions(halcyra_juce PUBLIC ${HALCYRA_JUCE_DEFINITIONS}
     JUCE_PLUGINHOST_VST3=1 JUCE_STANDALONE_APPLICATION=0)
+# JUCE's image codecs use the system libpng and libjpeg on Linux; whoever links the library needs them.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(halcyra_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 # Consumers see the modules' headers and definitions without compiling the modules again.
 target_include_directories(halcyra_juce INTERFACE $<TARGET_PROPERTY:halcyra_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(halcyra_juce INTERFACE $<TARGET_PROPERTY:halcyra_juce,COMPILE_DEFINITIONS>)

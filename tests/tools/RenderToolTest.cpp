@@ -186,6 +186,23 @@ TEST_F (RenderToolTest, ListsEveryParameterWithRangeDefaultAndText)
         << result.out;
 }
 
+TEST_F (RenderToolTest, ImpulseTailEndsOnceTheResponseFallsBelowMinus120Dbfs)
+{
+    const auto result = run ("--impulse -o impulse.wav --bits 32 --set mix=100 --set r_Feedback=20");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+    EXPECT_FALSE (juce::String (result.err).contains ("warning")) << result.err;
+
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+    const auto response = readWav ("impulse.wav", sampleRate, bitDepth);
+    const auto last = response.getNumSamples() - 1;
+
+    ASSERT_GT (last, 0);
+    EXPECT_LT (response.getNumSamples(), 30 * 48000);
+    EXPECT_GE (juce::jmax (std::abs (response.getSample (0, last)), std::abs (response.getSample (1, last))),
+               1.0e-6f);
+}
+
 TEST_F (RenderToolTest, ImpulseAnalysisReportsDecayTimesAndDrawsTheirCurves)
 {
     const auto result = run ("--impulse --analyse --set mix=100 --plot decay.png -q");

@@ -108,7 +108,8 @@ juce::Result renderThrough (juce::AudioProcessor& processor, const InputSignal& 
     const auto fixedTail = settings.tailSeconds.has_value() ? samplesFor (*settings.tailSeconds) : -1;
     const auto tailLimit = fixedTail >= 0 ? fixedTail : samplesFor (settings.maxTailSeconds);
 
-    TailGate gate (juce::Decibels::decibelsToGain ((float) settings.tailThresholdDb),
+    // JUCE's default floor turns anything at or below -100 dB into silence; the impulse tail goes lower.
+    TailGate gate (juce::Decibels::decibelsToGain ((float) settings.tailThresholdDb, -1000.0f),
                    (int) samplesFor (settings.tailHoldSeconds), blockSize);
 
     juce::AudioBuffer<float> block (outputChannels, blockSize);
