@@ -7,6 +7,8 @@
 #include "reverb/gen_01.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace halcyra::tank
 {
@@ -26,10 +28,28 @@ struct ChainLines
     double* data[stepCount + 1];
 };
 
-/// One sample through a half, all reads first where they cannot see this sample's writes.
-template <class Lanes>
-HalfTaps renderHalf (const HalfLayout& layout, const ChainLines& lines, double x, const LfoTaps& taps, double size,
-                     double sampleRate, std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
+/// Calls f (std::integral_constant<std::size_t, s>) for every step s in chain order, unrolled.
+template <class F, std::size_t... S>
+void forEachStep (F&& f, std::index_sequence<S...>) noexcept
+{
+    (f (std::integral_constant<std::size_t, S>()), ...);
+}
+
+template <const HalfLayout& layout, std::size_t s>
+constexpr bool isOffsetStep = s >= layout.steps.size();
+
+template <const HalfLayout& layout, std::size_t s>
+constexpr bool isAllpassStep = isOffsetStep<layout, s> || layout.steps[s].kind == StepKind::allpass;
+
+template <const HalfLayout& layout, std::size_t s>
+constexpr double allpassGain = isOffsetStep<layout, s> ? layout.offsetSteps[s - layout.steps.size()].gain : layout.steps[s].gain;
+
+/** One sample through a half, all reads first where they cannot see this sample's writes. The layout is
+    a template argument so the chain unrolls into straight code for its own steps.
+*/
+template <class Lanes, const HalfLayout& layout>
+HalfTaps renderHalf (const ChainLines& lines, double x, const LfoTaps& taps, double size, double sampleRate,
+                     std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
 {
     double delays[stepCount + 1];
     const auto computed = stepDelays (layout, taps, size, sampleRate);
@@ -41,13 +61,13 @@ HalfTaps renderHalf (const HalfLayout& layout, const ChainLines& lines, double x
         Lanes::read4 (lines.data + s, delays + s, ring, mask, maxDelay, reads + s);
 
     HalfTaps result {};
-    for (std::size_t s = 0; s < stepCount; ++s)
+    forEachStep ([&] (auto step)
     {
+        constexpr std::size_t s = decltype (step)::value;
         double* const line = lines.data[s];
-        const bool isOffsetStep = s >= layout.steps.size();
-        if (isOffsetStep || layout.steps[s].kind == StepKind::allpass)
+        if constexpr (isAllpassStep<layout, s>)
         {
-            const double gain = isOffsetStep ? layout.offsetSteps[s - layout.steps.size()].gain : layout.steps[s].gain;
+            constexpr double gain = allpassGain<layout, s>;
             const double y = reads[s] - gain * x;
             GenDelay::store (line, ring, mask, x + gain * y);
             x = y;
@@ -60,11 +80,11 @@ HalfTaps renderHalf (const HalfLayout& layout, const ChainLines& lines, double x
             x = clamped > 3.0 && clamped <= mask ? reads[s] : GenDelay::interpolate (line, ring, mask, maxDelay, delays[s]);
         }
 
-        if (s == firstWetStep)
+        if constexpr (s == firstWetStep)
             result.d6 = x;
-        else if (s == secondWetStep)
+        else if constexpr (s == secondWetStep)
             result.d8 = x;
-    }
+    }, std::make_index_sequence<stepCount>());
     result.y = x;
     return result;
 }
@@ -95,11 +115,11 @@ void gen_01::renderFast (const Block& b) noexcept
         taps.update (table, phasor.advance (b.lfoRate), b.lfoDepthMs);
 
         const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
-        const auto l = tank::renderHalf<Lanes> (tank::leftLayout, leftLines, leftIn, taps, leftSize, sampleRate, ring, mask, maxDelay);
+        const auto l = tank::renderHalf<Lanes, tank::leftLayout> (leftLines, leftIn, taps, leftSize, sampleRate, ring, mask, maxDelay);
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
 
         const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
-        const auto r = tank::renderHalf<Lanes> (tank::rightLayout, rightLines, rightIn, taps, rightSize, sampleRate, ring, mask, maxDelay);
+        const auto r = tank::renderHalf<Lanes, tank::rightLayout> (rightLines, rightIn, taps, rightSize, sampleRate, ring, mask, maxDelay);
 
         // The halves meet only through last sample's loops, so their four saturations go together.
         const double unsaturated[4] { 0.14 * l.d8 + 0.34 * l.d6 + 0.14 * l.y,
