@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the VST 3 bundle and the offline renderer, and renders the built-in demo
-# signal through Halcyra into build/demo.wav, printing the measured decay beside the plug-in's estimate.
+# signal through Halcyra into build/demo.wav, then its impulse response with the measured decay beside
+# the plug-in's own estimate (build/demo-impulse.wav, build/demo-decay.png).
 # Arguments replace the renderer's default ones, e.g.:
 #   scripts/render-demo.sh my-mix.wav -o my-mix-verb.wav --set mix=35 --set Size=80
 set -euo pipefail
@@ -12,8 +13,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" >/dev/null
 cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "${HALCYRA_JOBS:-$(nproc)}"
 
-if [ $# -eq 0 ]; then
-    set -- -o "${HALCYRA_BUILD_ROOT:-build}/demo.wav" --analyse --plot "${HALCYRA_BUILD_ROOT:-build}/demo-decay.png"
+render="$build/tools/halcyra-render"
+out=${HALCYRA_BUILD_ROOT:-build}
+if [ $# -gt 0 ]; then
+    "$render" "$@"
+else
+    "$render" -o "$out/demo.wav" --set mix=40
+    "$render" --impulse --analyse --plot "$out/demo-decay.png" -o "$out/demo-impulse.wav" --set mix=100
 fi
-"$build/tools/halcyra-render" "$@"
 echo "The bundle is $build/Halcyra_artefacts/Release/VST3/Halcyra.vst3 (install: cmake --install $build)"
