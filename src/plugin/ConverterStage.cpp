@@ -79,7 +79,8 @@ void ConverterStage::processChannel (float* samples, int numSamples, ChannelStat
         const auto noise = noiseAmount > 0.0f ? uniformAround0() * noiseAmount * quantiserStep : 0.0f;
 
         const auto clamped = juce::jlimit (-1.0f, 1.0f, dither + state.lowpass1 + noise);
-        const auto quantised = quantiserStep * std::round (clamped / quantiserStep);
+        // The step is a power of two, so multiplying by its inverse is the exact division.
+        const auto quantised = quantiserStep * std::round (clamped * quantiserLevels);
 
         state.lowpass2 = (1.0f - p) * quantised + p * state.lowpass2;
         samples[i] = std::tanh (state.lowpass2 * gain) / normalisation * 0.9f;

@@ -28,7 +28,8 @@ public:
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     /// Step of the 13-bit quantiser.
-    static constexpr float quantiserStep = 1.0f / 8192.0f;
+    static constexpr float quantiserLevels = 8192.0f;
+    static constexpr float quantiserStep = 1.0f / quantiserLevels;
 
     int numChannels = 2;
     float sampleRate = 48000.0f;

@@ -1,11 +1,10 @@
 #include "HostedInstance.h"
 
+#include <plugin/BufferChecks.h>
 #include <plugin/ExpectedParameters.h>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -25,9 +24,7 @@ juce::AudioBuffer<float> processNoise (juce::AudioPluginInstance& instance, int 
 
     for (int b = 0; b < numBlocks; ++b)
     {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < hostBlockSize; ++i)
-                block.setSample (channel, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+        fillWithNoise (block, random, 0.3f);
 
         if (b == 0 && poison)
             poison (block);
@@ -39,26 +36,6 @@ juce::AudioBuffer<float> processNoise (juce::AudioPluginInstance& instance, int 
     }
 
     return output;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
-}
-
-bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int channel = 0; channel < 2; ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                         sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
-            return false;
-
-    return true;
 }
 
 TEST (BundleHosting, ScanListsOneStereoEffectFromVelmorastrand)

@@ -1,3 +1,5 @@
+#include "BufferChecks.h"
+
 #include <plugin/ConverterStage.h>
 
 #include <gtest/gtest.h>
@@ -137,8 +139,7 @@ TEST (ConverterStage, WithoutJitterDitherAndNoiseItIsDeterministicAndOnTheQuanti
     first.process (a);
     second.process (b);
 
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
+    EXPECT_TRUE (halcyra::test::bitIdentical (a, b));
 
     // Silence stays exactly silent without dither and noise.
     auto silence = constantBuffer (2, 1024, 0.0f);
@@ -215,7 +216,6 @@ TEST (ConverterStage, FilterStatesSurvivePrepare)
     continuous.process (a);
     reprepared.process (b);
 
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        ASSERT_EQ (a.getSample (1, i), b.getSample (1, i)) << i;
+    EXPECT_TRUE (halcyra::test::bitIdentical (a, b));
 }
 } // namespace

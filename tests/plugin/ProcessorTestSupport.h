@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BufferChecks.h"
+
 #include <plugin/PluginProcessor.h>
 
 #include <functional>
@@ -18,16 +20,7 @@ float getParameter (juce::AudioProcessorValueTreeState& parameters, const juce::
 void prepareProcessor (PluginProcessor& processor, bool monoInput = false);
 
 /// Runs numBlocks blocks; fill writes each block's input (block index, buffer) before it is processed.
-/// Returns the output of every block, channel after channel, concatenated per channel.
+/// Returns the output of all blocks one after the other.
 juce::AudioBuffer<float> processBlocks (PluginProcessor& processor, int numBlocks,
                                         const std::function<void (int, juce::AudioBuffer<float>&)>& fill);
-
-/// Fills every channel with deterministic white noise of the given peak amplitude.
-void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude);
-
-/// Whether every sample of the buffer is finite.
-bool allFinite (const juce::AudioBuffer<float>& buffer);
-
-/// True when both buffers hold the same samples bit for bit.
-bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 } // namespace halcyra::test
