@@ -1,4 +1,5 @@
 #include "editor/LowCutButton.h"
+#include "editor/CaptionText.h"
 #include "editor/EditorFonts.h"
 #include "editor/EditorPalette.h"
 #include "EditorResources.h"
@@ -62,8 +63,7 @@ void LowCutButton::paint (juce::Graphics& g)
 
     g.setColour (EditorPalette::subdued);
     g.setFont (EditorFonts::legacy (fontHeight, true));
-    g.drawText ("ADC>DAC", getLocalBounds().toFloat().withWidth ((float) getWidth() * 0.5f),
-                juce::Justification::centredLeft, true);
+    drawCaption (g, "ADC>DAC", getLocalBounds().toFloat().withWidth ((float) getWidth() * 0.5f));
 }
 
 bool LowCutButton::keyPressed (const juce::KeyPress& key)

@@ -1,4 +1,5 @@
 #include "editor/RT60Label.h"
+#include "editor/CaptionText.h"
 #include "editor/EditorFonts.h"
 #include "editor/EditorPalette.h"
 
@@ -44,9 +45,9 @@ void RT60Label::paint (juce::Graphics& g)
 
     g.setColour (EditorPalette::subdued);
     g.setFont (EditorFonts::legacy (fontHeight));
-    g.drawText ("reverb time:", caption, juce::Justification::centredLeft, true);
+    drawCaption (g, "reverb time:", caption);
 
     g.setColour (valueText == infinityText ? EditorPalette::accent : EditorPalette::valueText);
     g.setFont (EditorFonts::legacy (fontHeight, true));
-    g.drawText (valueText, value, juce::Justification::centredLeft, true);
+    drawCaption (g, valueText, value);
 }

@@ -3,20 +3,20 @@
 
 juce::TextEditor* ValueTextBox::createEditorComponent()
 {
-    auto* editor = juce::Label::createEditorComponent();
-    editor->setJustification (juce::Justification::centred);
-    editor->setColour (juce::TextEditor::backgroundColourId, EditorPalette::transparentWhite);
-    editor->setColour (juce::CaretComponent::caretColourId, EditorPalette::caret);
-    editor->setInputRestrictions (5, "-0123456789.");
-    editor->setIndents (4, 1);
+    auto* textEditor = juce::Label::createEditorComponent();
+    textEditor->setJustification (juce::Justification::centred);
+    textEditor->setColour (juce::TextEditor::backgroundColourId, EditorPalette::transparentWhite);
+    textEditor->setColour (juce::CaretComponent::caretColourId, EditorPalette::caret);
+    textEditor->setInputRestrictions (5, "-0123456789.");
+    textEditor->setIndents (4, 1);
 
     // Typing happens over the control the pointer rests on; keep the pointer out of the way.
-    editor->onTextChange = [] { juce::Desktop::getInstance().getMainMouseSource().hideCursor(); };
-    return editor;
+    textEditor->onTextChange = [] { juce::Desktop::getInstance().getMainMouseSource().hideCursor(); };
+    return textEditor;
 }
 
-void ValueTextBox::editorShown (juce::TextEditor* editor)
+void ValueTextBox::editorShown (juce::TextEditor* textEditor)
 {
-    editor->clear();
-    editor->setText (pendingText, true);
+    textEditor->clear();
+    textEditor->setText (pendingText, true);
 }

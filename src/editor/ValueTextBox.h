@@ -12,7 +12,7 @@ public:
 
 protected:
     juce::TextEditor* createEditorComponent() override;
-    void editorShown (juce::TextEditor* editor) override;
+    void editorShown (juce::TextEditor* textEditor) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueTextBox)
