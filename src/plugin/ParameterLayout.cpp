@@ -3,7 +3,7 @@
 
 namespace
 {
-struct FloatParameterSpec
+struct FloatParameterRow
 {
     const char* id;
     const char* name;
@@ -22,7 +22,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     const auto& hertz = ParameterAttributes::hertz();
 
     // Ranges are the patch's own, in the same units: the real value is forwarded unchanged.
-    const FloatParameterSpec floatParameters[] = {
+    const FloatParameterRow floatParameters[] = {
         { "low_cut",    "low cut",     10.0f,   800.0f,   0.5f, 20.0f,   hertz },
         { "post_level", "out",         -100.0f, 100.0f,   1.0f, 0.0f,    percent },
         { "preq_level", "in",          -100.0f, 100.0f,   1.0f, 0.0f,    percent },
@@ -48,12 +48,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "lowcut", parameterVersion },
                                                             "lowcut", false));
 
-    for (const auto& spec : floatParameters)
+    for (const auto& row : floatParameters)
     {
-        const juce::NormalisableRange<float> range { spec.start, spec.end, parameterInterval, spec.skew };
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.id, parameterVersion },
-                                                                 spec.name, range, spec.defaultValue,
-                                                                 spec.attributes));
+        const juce::NormalisableRange<float> range { row.start, row.end, parameterInterval, row.skew };
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { row.id, parameterVersion },
+                                                                 row.name, range, row.defaultValue,
+                                                                 row.attributes));
     }
 
     return layout;
