@@ -80,16 +80,6 @@ bool LowCutButton::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void LowCutButton::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void LowCutButton::focusLost (FocusChangeType)
-{
-    repaint();
-}
-
 void LowCutButton::resized()
 {
     iconArea = getLocalBounds().toFloat();

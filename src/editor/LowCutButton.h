@@ -19,8 +19,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
+    void focusGained (FocusChangeType) override { repaint(); }  // focus changes the drawing
+    void focusLost (FocusChangeType) override   { repaint(); }
     void resized() override;
 
     bool getIsOn() const noexcept { return isOn; }

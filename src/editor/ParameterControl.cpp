@@ -89,16 +89,6 @@ bool ParameterControl::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ParameterControl::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void ParameterControl::focusLost (FocusChangeType)
-{
-    repaint();
-}
-
 void ParameterControl::updateFocusCorners()
 {
     focusCorners.clear();

@@ -19,8 +19,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
+    void focusGained (FocusChangeType) override { repaint(); }  // focus changes the drawing
+    void focusLost (FocusChangeType) override   { repaint(); }
 
     /** Dial position in the parameter's normalised range, 0...1. */
     float getNormValue() const noexcept { return normValue; }
