@@ -38,7 +38,8 @@ endif()
 
 # The same shell code as a static library for tests, tools and benchmarks.
 add_library(halcyra_shell STATIC)
-target_link_libraries(halcyra_shell PRIVATE halcyra_shell_sources PUBLIC halcyra_juce halcyra_core)
+# Warnings here rather than on the plug-in target, which also compiles JUCE's own sources.
+target_link_libraries(halcyra_shell PRIVATE halcyra_shell_sources halcyra_warnings PUBLIC halcyra_juce halcyra_core)
 target_include_directories(halcyra_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(halcyra_shell PUBLIC
     HALCYRA_VERSION_STRING="${HALCYRA_VERSION_STRING}"
