@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("halcyra-render-test", "", false);
+                     .getChildFile ("halcyra-render-test-" + juce::Uuid().toString()); // unique across parallel test processes
         ASSERT_TRUE (folder.createDirectory().wasOk());
     }
 
