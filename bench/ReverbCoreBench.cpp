@@ -132,11 +132,12 @@ void BM_DataRefMemory (benchmark::State& state)
     state.counters["MB"] = static_cast<double> (refs.getMemoryBytes()) / 1.0e6;
 }
 
-/// Arg 0, 1, 2: the reference, baseline and AVX2 paths, so their ratios come from one run.
+/// Arg 0 to 3: the reference, baseline, AVX2 and AVX2-with-std::tanh paths, so their ratios come from one run.
 void allPaths (benchmark::internal::Benchmark* b)
 {
-    b->ArgName ("path")->Arg (static_cast<int> (ReverbKernel::reference))->Arg (static_cast<int> (ReverbKernel::baseline))
-        ->Arg (static_cast<int> (ReverbKernel::avx2));
+    b->ArgName ("path");
+    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2, ReverbKernel::avx2StdTanh })
+        b->Arg (static_cast<int> (kernel));
 }
 
 BENCHMARK (BM_Diffuser)->Apply (allPaths);

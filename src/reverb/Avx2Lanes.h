@@ -2,14 +2,12 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
+#include "reverb/VectorTanh.h"
+
 #include <immintrin.h>
 
 #include <cmath>
 #include <cstdint>
-
-#if HALCYRA_HAS_LIBMVEC
-extern "C" __m256d _ZGVdN4v_tanh (__m256d) noexcept; // glibc's vector tanh, within 4 ulp
-#endif
 
 namespace halcyra
 {
@@ -63,15 +61,17 @@ struct Avx2Lanes
         _mm256_storeu_pd (out, sum);
     }
 
-    /// Within 1e-15 of std::tanh where glibc's vector version is available; std::tanh elsewhere.
-    static void tanh4 (const double* x, double* out) noexcept
+    /// With glibc's vector tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.
+    static void tanh4 (VectorTanh vectorTanh, const double* x, double* out) noexcept
     {
-#if HALCYRA_HAS_LIBMVEC
-        _mm256_storeu_pd (out, _ZGVdN4v_tanh (_mm256_loadu_pd (x)));
-#else
+        if (vectorTanh != nullptr)
+        {
+            const auto saturate = reinterpret_cast<__m256d (*) (__m256d) noexcept> (vectorTanh);
+            _mm256_storeu_pd (out, saturate (_mm256_loadu_pd (x)));
+            return;
+        }
         for (int k = 0; k < 4; ++k)
             out[k] = std::tanh (x[k]);
-#endif
     }
 };
 

@@ -6,13 +6,16 @@ namespace halcyra
 /** The code paths of the blocks' per-sample loops; all give the same output within 1e-12.
     reference: the direct composition of the primitives, one line at a time.
     baseline:  one shared ring index and the reads of a sample gathered ahead of the writes, for any CPU.
-    avx2:      the same with four interpolated reads per vector; only on CPUs with AVX2 and FMA.
+    avx2:      the same with four interpolated reads per vector; only on CPUs with AVX2 and FMA. Its
+               saturation uses glibc's vector tanh where the system has it, std::tanh elsewhere.
+    avx2StdTanh: avx2 with std::tanh always, as it runs where the vector tanh is missing.
 */
 enum class ReverbKernel
 {
     reference,
     baseline,
-    avx2
+    avx2,
+    avx2StdTanh
 };
 
 /// Whether this build and this CPU can run the path.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/GenDelay.h"
+#include "reverb/VectorTanh.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,7 +20,8 @@ struct ScalarLanes
             out[k] = GenDelay::interpolate (lines[k], readIndex, mask, maxDelay, delays[k]);
     }
 
-    static void tanh4 (const double* x, double* out) noexcept
+    /// Always std::tanh: the vector tanh needs AVX2.
+    static void tanh4 (VectorTanh, const double* x, double* out) noexcept
     {
         for (int k = 0; k < 4; ++k)
             out[k] = std::tanh (x[k]);

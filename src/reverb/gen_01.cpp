@@ -59,6 +59,7 @@ gen_01::gen_01 (ReverbDataRefs& dataRefs)
       left (refs, ReverbDataRefs::firstTankLeftLine),
       right (refs, ReverbDataRefs::firstTankRightLine)
 {
+    setKernel (fastestKernel());
 }
 
 void gen_01::dspSetup (double newSampleRate, bool force)
@@ -77,8 +78,10 @@ void gen_01::dspSetup (double newSampleRate, bool force)
 
 void gen_01::setKernel (ReverbKernel newKernel) noexcept
 {
-    if (isKernelSupported (newKernel))
-        kernel = newKernel;
+    if (! isKernelSupported (newKernel))
+        return;
+    kernel = newKernel;
+    vectorTanh = kernel == ReverbKernel::avx2 ? findVectorTanh() : nullptr;
 }
 
 gen_01::BlockCoefficients::BlockCoefficients (const Block& b, double sampleRate) noexcept

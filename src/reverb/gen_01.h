@@ -7,6 +7,7 @@
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/ReverbKernel.h"
+#include "reverb/VectorTanh.h"
 
 #include <array>
 #include <cstddef>
@@ -99,7 +100,8 @@ private:
     LfoPhasor phasor;
     double sampleRate = 0.0;
     bool isSetUp = false;
-    ReverbKernel kernel = fastestKernel();
+    ReverbKernel kernel = ReverbKernel::reference;
+    VectorTanh vectorTanh = nullptr; ///< looked up when the path is selected
 };
 
 } // namespace halcyra

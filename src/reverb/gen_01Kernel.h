@@ -127,7 +127,7 @@ void gen_01::renderFast (const Block& b) noexcept
                                       left.crossover.process (l.y, c.crossover, c.lowGain, c.highGain),
                                       right.crossover.process (r.y, c.crossover, c.lowGain, c.highGain) };
         double saturated[4];
-        Lanes::tanh4 (unsaturated, saturated);
+        Lanes::tanh4 (vectorTanh, unsaturated, saturated);
 
         b.out1[i] = saturated[0];
         b.out2[i] = saturated[1];

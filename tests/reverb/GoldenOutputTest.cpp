@@ -8,6 +8,8 @@
 
 #include "ReverbTestRig.h"
 
+#include "reverb/VectorTanh.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,13 +113,27 @@ std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
         case ReverbKernel::reference: return "reference";
         case ReverbKernel::baseline: return "baseline";
         case ReverbKernel::avx2: return "avx2";
+        case ReverbKernel::avx2StdTanh: return "avx2StdTanh";
     }
     return "unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPaths, GoldenOutput,
-                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2),
+                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2,
+                                            ReverbKernel::avx2StdTanh),
                           pathName);
+
+// The avx2 rendering holds glibc's vector tanh to the reference only where the look-up really finds it.
+TEST (VectorTanh, IsFoundExactlyWhereGlibcProvidesIt)
+{
+    bool provided = false;
+#if defined(__linux__) && defined(__x86_64__) && defined(__GLIBC__)
+ #if __GLIBC_PREREQ(2, 35)
+    provided = true;
+ #endif
+#endif
+    EXPECT_EQ (findVectorTanh() != nullptr, provided);
+}
 
 } // namespace
 } // namespace halcyra
