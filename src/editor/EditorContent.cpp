@@ -52,6 +52,10 @@ EditorContent::EditorContent (juce::AudioProcessorValueTreeState& parameters,
 
     donationLink.setComponentID ("donate");
     donationLink.setColour (juce::HyperlinkButton::textColourId, EditorPalette::linkText);
+    // The framework's link font, narrowed: the embedded face runs wider than the one the box was sized for,
+    // and the button cuts text that does not fit instead of narrowing it.
+    donationLink.setFont (juce::Font (juce::FontOptions (14.0f, juce::Font::underlined)).withHorizontalScale (0.8f),
+                          true);
 
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
