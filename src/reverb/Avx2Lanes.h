@@ -2,6 +2,7 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
+#include "reverb/LfoTaps.h"
 #include "reverb/VectorTanh.h"
 
 #include <immintrin.h>
@@ -59,6 +60,45 @@ struct Avx2Lanes
         sum = _mm256_add_pd (sum, _mm256_mul_pd (c1, s2));
         sum = _mm256_add_pd (sum, _mm256_mul_pd (c2, s3));
         _mm256_storeu_pd (out, sum);
+    }
+
+    /** LfoTaps::update four taps at a time. Without 64-bit integer conversions the table position is
+        taken apart in doubles: every step is exact (integers, powers of two), so the result is identical.
+    */
+    static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
+    {
+        const __m256d steps = _mm256_set1_pd (CosineTable::phaseSteps);
+        const __m256d perStep = _mm256_set1_pd (1.0 / CosineTable::phaseSteps);
+        const __m256d entrySteps = _mm256_set1_pd (static_cast<double> (1 << CosineTable::fractionBits));
+        const __m256d perEntryStep = _mm256_set1_pd (1.0 / (1 << CosineTable::fractionBits));
+        const __m256d zero = _mm256_setzero_pd();
+        const __m128i lastEntry = _mm_set1_epi32 (static_cast<int> (CosineTable::length) - 1);
+        for (std::size_t k = 0; k < LfoTaps::count; k += 4)
+        {
+            const __m256d scaled = _mm256_mul_pd (_mm256_add_pd (_mm256_set1_pd (phase), _mm256_loadu_pd (LfoTaps::phases.data() + k)), steps);
+            const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), scaled);
+            const __m256d inRange = _mm256_cmp_pd (magnitude, _mm256_set1_pd (CosineTable::scaledPhaseLimit), _CMP_LT_OQ);
+            const __m256d truncated = _mm256_blendv_pd (zero, _mm256_round_pd (scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), inRange);
+            // The truncated position modulo 2^32, then split into entry and fraction steps.
+            const __m256d cycles = _mm256_floor_pd (_mm256_mul_pd (truncated, perStep));
+            const __m256d whole = _mm256_sub_pd (truncated, _mm256_mul_pd (cycles, steps));
+            const __m256d entry = _mm256_floor_pd (_mm256_mul_pd (whole, perEntryStep));
+            const __m256d fraction = _mm256_mul_pd (_mm256_sub_pd (whole, _mm256_mul_pd (entry, entrySteps)),
+                                                    _mm256_set1_pd (CosineTable::fractionScale));
+
+            const __m128i index = _mm256_cvttpd_epi32 (entry);
+            const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), lastEntry);
+            alignas (16) std::int32_t at[8];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (at + 4), next);
+            const double* const t = table.getData();
+            const __m256d here = _mm256_setr_pd (t[at[0]], t[at[1]], t[at[2]], t[at[3]]);
+            const __m256d there = _mm256_setr_pd (t[at[4]], t[at[5]], t[at[6]], t[at[7]]);
+            const __m256d value = _mm256_add_pd (here, _mm256_mul_pd (fraction, _mm256_sub_pd (there, here)));
+            _mm256_storeu_pd (taps.ms.data() + k, _mm256_mul_pd (_mm256_mul_pd (_mm256_add_pd (value, _mm256_set1_pd (1.0)),
+                                                                                _mm256_set1_pd (0.5)),
+                                                                 _mm256_set1_pd (depthMs)));
+        }
     }
 
     /// With glibc's vector tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.

@@ -22,6 +22,16 @@ public:
     CosineTable& operator= (const CosineTable&) = delete;
 
     DataView& getView() noexcept { return view; }
+    /// The entries, for the block kernels' own lookups.
+    const double* getData() const noexcept { return view.data; }
+
+    /// The 2^32 steps of one cycle of phase; an entry spans 2^18 of them.
+    static constexpr double phaseSteps = 4294967296.0;
+    static constexpr int fractionBits = 18;
+    /// The fraction is scaled by 1/262143, not 1/262144: a deliberate quirk of the sound, kept as it is.
+    static constexpr double fractionScale = 3.81471181759574e-06;
+    /// Scaled phases at or beyond this magnitude (or NaN) read entry 0.
+    static constexpr double scaledPhaseLimit = 9.0e18;
 
     /** The table at a phase in cycles; the phase wraps modulo 1. Phases whose scaled value leaves the 64-bit
         range read entry 0 instead of overflowing.
@@ -29,10 +39,9 @@ public:
     double lookup (double phase) const noexcept
     {
         const auto whole = static_cast<std::uint32_t> (truncatedPhase (phase));
-        const auto k = whole >> 18;
+        const auto k = whole >> fractionBits;
         const auto next = (k + 1) & (length - 1);
-        // The fraction is scaled by 1/262143, not 1/262144: a deliberate quirk of the sound, kept as it is.
-        const double fraction = static_cast<double> (whole & 0x3FFFFu) * 3.81471181759574e-06;
+        const double fraction = static_cast<double> (whole & ((1u << fractionBits) - 1)) * fractionScale;
         const double* table = view.data;
         return table[k] + fraction * (table[next] - table[k]);
     }
@@ -40,8 +49,8 @@ public:
 private:
     static std::int64_t truncatedPhase (double phase) noexcept
     {
-        const double scaled = phase * 4294967296.0;
-        return static_cast<std::int64_t> (std::fabs (scaled) < 9.0e18 ? scaled : 0.0);
+        const double scaled = phase * phaseSteps;
+        return static_cast<std::int64_t> (std::fabs (scaled) < scaledPhaseLimit ? scaled : 0.0);
     }
 
     DataView view;

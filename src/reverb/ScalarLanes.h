@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/GenDelay.h"
+#include "reverb/LfoTaps.h"
 #include "reverb/VectorTanh.h"
 
 #include <cmath>
@@ -18,6 +19,11 @@ struct ScalarLanes
     {
         for (int k = 0; k < 4; ++k)
             out[k] = GenDelay::interpolate (lines[k], readIndex, mask, maxDelay, delays[k]);
+    }
+
+    static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
+    {
+        taps.update (table, phase, depthMs);
     }
 
     /// Always std::tanh: the vector tanh needs AVX2.

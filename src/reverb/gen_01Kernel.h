@@ -112,7 +112,7 @@ void gen_01::renderFast (const Block& b) noexcept
     {
         const double leftSize = nextLeftSize (b.size);
         const double rightSize = rightSizeSlew.next (b.size, tank::sizeRiseCoefficient);
-        taps.update (table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
 
         const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
         const auto l = tank::renderHalf<Lanes, tank::leftLayout> (leftLines, leftIn, taps, leftSize, sampleRate, ring, mask, maxDelay);

@@ -35,7 +35,7 @@ void gen_02::renderFast (const Block& b) noexcept
     for (std::size_t i = 0; i < b.n; ++i)
     {
         const double o = sizeSlew.next (b.size, diffuser::sizeSlewCoefficient);
-        taps.update (table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
         for (std::size_t k = 0; k < linesPerChain; ++k)
         {
             delays[k] = diffuser::delaySamples (diffuser::chainATaps[k], taps, o, sampleRate);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace halcyra
@@ -39,14 +40,14 @@ test::Stereo goldenInput()
 }
 
 /// Both blocks in series at 48 kHz with settings that exercise modulation, crossover and pre-delay.
-std::vector<double> render (ReverbKernel kernel, std::size_t blockSize)
+std::vector<double> render (ReverbKernel kernel, std::size_t blockSize, double lfoRate = 1.3)
 {
     test::DiffuserControls diffuserControls;
-    diffuserControls.lfoRate = 1.3;
+    diffuserControls.lfoRate = lfoRate;
     diffuserControls.lfoDepthMs = 1.0;
     diffuserControls.preDelayMs = 5.0;
     test::TankControls tankControls;
-    tankControls.lfoRate = 1.3;
+    tankControls.lfoRate = lfoRate;
     tankControls.lfoDepthMs = 1.0;
     tankControls.feedback = 0.8;
     tankControls.crossoverHz = 1200.0;
@@ -104,6 +105,19 @@ TEST_P (GoldenOutput, RenderingIsIndependentOfTheBlockSize)
     const auto reference = render (GetParam(), 512);
     for (std::size_t blockSize : { 1u, 37u, 4096u })
         EXPECT_EQ (render (GetParam(), blockSize), reference) << blockSize;
+}
+
+// Phases far outside one cycle, negative, beyond the 64-bit range of the scaled phase (reached midway at
+// 1e12 Hz) and NaN: the fast paths take the table position apart differently and must still agree.
+TEST_P (GoldenOutput, ExtremeLfoRatesGiveTheReferenceOutput)
+{
+    for (double rate : { -1.0e9, 1.0e9, 1.0e12, std::numeric_limits<double>::quiet_NaN() })
+    {
+        const auto expected = render (ReverbKernel::reference, 512, rate);
+        const auto rendered = render (GetParam(), 512, rate);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (rendered[i], expected[i], 1e-12) << "rate " << rate << ", frame " << i / channels;
+    }
 }
 
 std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
