@@ -10,6 +10,7 @@
  #include "reverb/DampingLowpass.h"
  #include "reverb/DcBlocker.h"
  #include "reverb/DiffuserLayout.h"
+ #include "reverb/DoublePair.h"
  #include "reverb/GenDelay.h"
  #include "reverb/LfoTaps.h"
  #include "reverb/TankLayout.h"

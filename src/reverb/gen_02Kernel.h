@@ -4,6 +4,7 @@
 // own Lanes, under its own code-generation options.
 
 #include "reverb/DiffuserLayout.h"
+#include "reverb/DoublePair.h"
 #include "reverb/gen_02.h"
 
 namespace halcyra
@@ -14,16 +15,17 @@ void gen_02::renderFast (const Block& b) noexcept
 {
     constexpr std::size_t lineCount = 2 * linesPerChain;
     const double p = DampingLowpass::coefficient (b.dampHz, sampleRate);
-    const double g = b.allpassGain;
+    const auto gain = DoublePair::both (b.allpassGain);
     const auto& table = refs.getCosineTable();
     LfoTaps taps;
 
+    // The chains run side by side (same gain, same input), so their lines interleave: A1, B1, A2, B2, ...
     double* const preDelay = preDelayLine.getData();
     double* lines[lineCount];
     for (std::size_t k = 0; k < linesPerChain; ++k)
     {
-        lines[k] = chainA[k].getData();
-        lines[linesPerChain + k] = chainB[k].getData();
+        lines[2 * k] = chainA[k].getData();
+        lines[2 * k + 1] = chainB[k].getData();
     }
     const std::int32_t mask = preDelayLine.getMask();
     const double maxDelay = static_cast<double> (preDelayLine.getMaxDelay());
@@ -38,8 +40,8 @@ void gen_02::renderFast (const Block& b) noexcept
         Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
         for (std::size_t k = 0; k < linesPerChain; ++k)
         {
-            delays[k] = diffuser::delaySamples (diffuser::chainATaps[k], taps, o, sampleRate);
-            delays[linesPerChain + k] = diffuser::delaySamples (diffuser::chainBTaps[k], taps, o, sampleRate);
+            delays[2 * k] = diffuser::delaySamples (diffuser::chainATaps[k], taps, o, sampleRate);
+            delays[2 * k + 1] = diffuser::delaySamples (diffuser::chainBTaps[k], taps, o, sampleRate);
         }
 
         const double pd = preDelaySlew.next (b.preDelayMs, diffuser::preDelaySlewCoefficient);
@@ -50,20 +52,17 @@ void gen_02::renderFast (const Block& b) noexcept
         for (std::size_t k = 0; k < lineCount; k += 4)
             Lanes::read4 (lines + k, delays + k, ring, mask, maxDelay, reads + k);
 
-        const auto chain = [&] (std::size_t first)
+        DoublePair x = DoublePair::both (x0);
+        for (std::size_t k = 0; k < lineCount; k += 2)
         {
-            double x = x0;
-            for (std::size_t k = first; k < first + linesPerChain; ++k)
-            {
-                const double d = reads[k];
-                const double v = x + g * d;
-                GenDelay::store (lines[k], ring, mask, v);
-                x = d - g * v;
-            }
-            return x;
-        };
-        const double outA = dcBlockerA.process (lowpassA.process (chain (0), p));
-        const double outB = dcBlockerB.process (lowpassB.process (chain (linesPerChain), p));
+            const auto d = DoublePair::load (reads + k);
+            const auto v = x + gain * d;
+            GenDelay::store (lines[k], ring, mask, v.first());
+            GenDelay::store (lines[k + 1], ring, mask, v.second());
+            x = d - gain * v;
+        }
+        const double outA = dcBlockerA.process (lowpassA.process (x.first(), p));
+        const double outB = dcBlockerB.process (lowpassB.process (x.second(), p));
         b.out2[i] = outA;
         b.out1[i] = outB;
 
