@@ -27,6 +27,8 @@ struct DoublePair
     friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return { _mm_add_pd (a.lanes, b.lanes) }; }
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { _mm_sub_pd (a.lanes, b.lanes) }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { _mm_mul_pd (a.lanes, b.lanes) }; }
+    friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { _mm_div_pd (a.lanes, b.lanes) }; }
+    void store (double* p) const noexcept { _mm_storeu_pd (p, lanes); }
 #else
     double lanes[2];
 
@@ -38,6 +40,12 @@ struct DoublePair
     friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return { { a.lanes[0] + b.lanes[0], a.lanes[1] + b.lanes[1] } }; }
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { { a.lanes[0] - b.lanes[0], a.lanes[1] - b.lanes[1] } }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { { a.lanes[0] * b.lanes[0], a.lanes[1] * b.lanes[1] } }; }
+    friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { { a.lanes[0] / b.lanes[0], a.lanes[1] / b.lanes[1] } }; }
+    void store (double* p) const noexcept
+    {
+        p[0] = lanes[0];
+        p[1] = lanes[1];
+    }
 #endif
 
     static DoublePair both (double x) noexcept { return of (x, x); }

@@ -3,29 +3,105 @@
 // The tank's shared-ring loop. Templates only: each kernel translation unit instantiates it with its own
 // Lanes, under its own code-generation options.
 
+#include "reverb/DoublePair.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
-#include <algorithm>
+#include <array>
 #include <type_traits>
 #include <utility>
 
 namespace halcyra::tank
 {
 
-/// One half's lines in chain order (the twelfth slot repeats the last so reads come in fours).
-struct ChainLines
+/// Whether the halves step alike: the same kinds, lines, gains and taps in the same order.
+constexpr bool halvesStepAlike() noexcept
 {
-    ChainLines (const HalfLayout& layout, std::array<GenDelay, ReverbDataRefs::tankLinesPerHalf>& lines) noexcept
+    for (std::size_t s = 0; s < leftLayout.steps.size(); ++s)
     {
-        for (std::size_t s = 0; s < layout.steps.size(); ++s)
-            data[s] = lines[layout.steps[s].line].getData();
-        for (std::size_t s = 0; s < layout.offsetSteps.size(); ++s)
-            data[layout.steps.size() + s] = lines[layout.offsetSteps[s].line].getData();
-        data[stepCount] = data[stepCount - 1];
+        const auto& l = leftLayout.steps[s];
+        const auto& r = rightLayout.steps[s];
+        if (l.kind != r.kind || l.line != r.line || l.gain != r.gain || l.tap != r.tap)
+            return false;
+    }
+    for (std::size_t s = 0; s < leftLayout.offsetSteps.size(); ++s)
+    {
+        const auto& l = leftLayout.offsetSteps[s];
+        const auto& r = rightLayout.offsetSteps[s];
+        if (l.line != r.line || l.gain != r.gain || l.tap != r.tap)
+            return false;
+    }
+    return true;
+}
+
+// Only the lengths and the two size slews differ, so the halves run as the two lanes of one chain.
+static_assert (halvesStepAlike());
+
+constexpr std::size_t chainSteps = leftLayout.steps.size();
+
+template <std::size_t s>
+constexpr bool isOffsetStep = s >= chainSteps;
+
+template <std::size_t s>
+constexpr bool isAllpassStep = isOffsetStep<s> || leftLayout.steps[s].kind == StepKind::allpass;
+
+template <std::size_t s>
+constexpr double allpassGain = isOffsetStep<s> ? leftLayout.offsetSteps[s - chainSteps].gain : leftLayout.steps[s].gain;
+
+constexpr std::size_t lineOf (std::size_t s) noexcept
+{
+    return s < chainSteps ? leftLayout.steps[s].line : leftLayout.offsetSteps[s - chainSteps].line;
+}
+
+/// Left and right slots of every step in chain order, then one more pair so reads come in fours.
+constexpr std::size_t pairedSlots = 2 * stepCount + 2;
+
+/// Both halves' lines, interleaved as the slots are (the last pair repeats the one before).
+struct PairedLines
+{
+    using Lines = std::array<GenDelay, ReverbDataRefs::tankLinesPerHalf>;
+
+    PairedLines (Lines& left, Lines& right) noexcept
+    {
+        for (std::size_t s = 0; s < stepCount; ++s)
+        {
+            data[2 * s] = left[lineOf (s)].getData();
+            data[2 * s + 1] = right[lineOf (s)].getData();
+        }
+        data[2 * stepCount] = data[2 * stepCount - 2];
+        data[2 * stepCount + 1] = data[2 * stepCount - 1];
     }
 
-    double* data[stepCount + 1];
+    double* data[pairedSlots];
+};
+
+/// Both halves' step delays in slot order, with the arithmetic of stepDelays in each lane.
+inline void pairedStepDelays (const LfoTaps& taps, DoublePair size, double sampleRate, double* delays) noexcept
+{
+    const auto rate = DoublePair::both (sampleRate);
+    const auto msPerSecond = DoublePair::both (1000.0);
+    const auto delay = [&] (double leftMs, double rightMs, std::size_t tap)
+    {
+        return (DoublePair::of (leftMs, rightMs) * size + DoublePair::both (taps.ms[tap])) * rate / msPerSecond;
+    };
+
+    for (std::size_t s = 0; s < chainSteps; ++s)
+        delay (leftLayout.steps[s].nominalMs, rightLayout.steps[s].nominalMs, leftLayout.steps[s].tap).store (delays + 2 * s);
+    const auto mainDelay = DoublePair::load (delays + 2 * (chainSteps - 1));
+    for (std::size_t s = 0; s < leftLayout.offsetSteps.size(); ++s)
+    {
+        const auto subtracted = delay (leftLayout.offsetSteps[s].subtractedMs, rightLayout.offsetSteps[s].subtractedMs,
+                                       leftLayout.offsetSteps[s].tap);
+        (mainDelay - subtracted).store (delays + 2 * (chainSteps + s));
+    }
+    delays[2 * stepCount] = delays[2 * stepCount - 2];
+    delays[2 * stepCount + 1] = delays[2 * stepCount - 1];
+}
+
+/// What HalfTaps holds, for both halves: the left half in the first lane.
+struct PairedTaps
+{
+    DoublePair d6, d8, y;
 };
 
 /// Calls f (std::integral_constant<std::size_t, s>) for every step s in chain order, unrolled.
@@ -35,49 +111,48 @@ void forEachStep (F&& f, std::index_sequence<S...>) noexcept
     (f (std::integral_constant<std::size_t, S>()), ...);
 }
 
-template <const HalfLayout& layout, std::size_t s>
-constexpr bool isOffsetStep = s >= layout.steps.size();
-
-template <const HalfLayout& layout, std::size_t s>
-constexpr bool isAllpassStep = isOffsetStep<layout, s> || layout.steps[s].kind == StepKind::allpass;
-
-template <const HalfLayout& layout, std::size_t s>
-constexpr double allpassGain = isOffsetStep<layout, s> ? layout.offsetSteps[s - layout.steps.size()].gain : layout.steps[s].gain;
-
-/** One sample through a half, all reads first where they cannot see this sample's writes. The layout is
-    a template argument so the chain unrolls into straight code for its own steps.
+/** One sample through both halves, all reads first where they cannot see this sample's writes. The
+    steps unroll into straight code.
 */
-template <class Lanes, const HalfLayout& layout>
-HalfTaps renderHalf (const ChainLines& lines, double x, const LfoTaps& taps, double size, double sampleRate,
-                     std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
+template <class Lanes>
+PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& taps, DoublePair size, double sampleRate,
+                         std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
 {
-    double delays[stepCount + 1];
-    const auto computed = stepDelays (layout, taps, size, sampleRate);
-    std::copy (computed.begin(), computed.end(), delays);
-    delays[stepCount] = delays[stepCount - 1];
+    double delays[pairedSlots];
+    pairedStepDelays (taps, size, sampleRate, delays);
 
-    double reads[stepCount + 1];
-    for (std::size_t s = 0; s < stepCount + 1; s += 4)
-        Lanes::read4 (lines.data + s, delays + s, ring, mask, maxDelay, reads + s);
+    double reads[pairedSlots];
+    for (std::size_t k = 0; k < pairedSlots; k += 4)
+        Lanes::read4 (lines.data + k, delays + k, ring, mask, maxDelay, reads + k);
 
-    HalfTaps result {};
+    const auto store = [&] (std::size_t s, DoublePair stored)
+    {
+        GenDelay::store (lines.data[2 * s], ring, mask, stored.first());
+        GenDelay::store (lines.data[2 * s + 1], ring, mask, stored.second());
+    };
+    // A read of more than three samples (and less than the ring) never touches the slot just written.
+    const auto readAfterWrite = [&] (std::size_t slot)
+    {
+        const double clamped = GenDelay::clampDelay (delays[slot], maxDelay);
+        return clamped > 3.0 && clamped <= mask ? reads[slot]
+                                                : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
+    };
+
+    PairedTaps result {};
     forEachStep ([&] (auto step)
     {
         constexpr std::size_t s = decltype (step)::value;
-        double* const line = lines.data[s];
-        if constexpr (isAllpassStep<layout, s>)
+        if constexpr (isAllpassStep<s>)
         {
-            constexpr double gain = allpassGain<layout, s>;
-            const double y = reads[s] - gain * x;
-            GenDelay::store (line, ring, mask, x + gain * y);
+            const auto gain = DoublePair::both (allpassGain<s>);
+            const auto y = DoublePair::load (reads + 2 * s) - gain * x;
+            store (s, x + gain * y);
             x = y;
         }
         else
         {
-            GenDelay::store (line, ring, mask, x);
-            // A read of more than three samples (and less than the ring) never touches the slot just written.
-            const double clamped = GenDelay::clampDelay (delays[s], maxDelay);
-            x = clamped > 3.0 && clamped <= mask ? reads[s] : GenDelay::interpolate (line, ring, mask, maxDelay, delays[s]);
+            store (s, x);
+            x = DoublePair::of (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
         }
 
         if constexpr (s == firstWetStep)
@@ -101,8 +176,7 @@ void gen_01::renderFast (const Block& b) noexcept
     const auto& table = refs.getCosineTable();
     LfoTaps taps;
 
-    const tank::ChainLines leftLines (tank::leftLayout, left.lines);
-    const tank::ChainLines rightLines (tank::rightLayout, right.lines);
+    const tank::PairedLines lines (left.lines, right.lines);
     const std::int32_t mask = left.lines[0].getMask();
     const double maxDelay = static_cast<double> (left.lines[0].getMaxDelay());
     std::int64_t ring = left.lines[0].getReadIndex();
@@ -114,18 +188,20 @@ void gen_01::renderFast (const Block& b) noexcept
         const double rightSize = rightSizeSlew.next (b.size, tank::sizeRiseCoefficient);
         Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
 
+        // In the order of the reference path, in case out3 aliases in2.
         const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
-        const auto l = tank::renderHalf<Lanes, tank::leftLayout> (leftLines, leftIn, taps, leftSize, sampleRate, ring, mask, maxDelay);
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
-
         const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
-        const auto r = tank::renderHalf<Lanes, tank::rightLayout> (rightLines, rightIn, taps, rightSize, sampleRate, ring, mask, maxDelay);
+        const auto h = tank::renderHalves<Lanes> (lines, DoublePair::of (leftIn, rightIn), taps,
+                                                  DoublePair::of (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
 
+        // 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
+        // gives the same sum.
+        const auto wet = DoublePair::both (0.14) * h.d8 + DoublePair::both (0.34) * h.d6 + DoublePair::both (0.14) * h.y;
         // The halves meet only through last sample's loops, so their four saturations go together.
-        const double unsaturated[4] { 0.14 * l.d8 + 0.34 * l.d6 + 0.14 * l.y,
-                                      0.34 * r.d6 + 0.14 * r.d8 + 0.14 * r.y,
-                                      left.crossover.process (l.y, c.crossover, c.lowGain, c.highGain),
-                                      right.crossover.process (r.y, c.crossover, c.lowGain, c.highGain) };
+        const double unsaturated[4] { wet.first(), wet.second(),
+                                      left.crossover.process (h.y.first(), c.crossover, c.lowGain, c.highGain),
+                                      right.crossover.process (h.y.second(), c.crossover, c.lowGain, c.highGain) };
         double saturated[4];
         Lanes::tanh4 (vectorTanh, unsaturated, saturated);
 
