@@ -32,8 +32,8 @@ struct NumberBox
         return std::trunc (clamp (value));
     }
 
-    /// The "format" message: clamp to 0..6, truncated.
-    void setFormat (double f) noexcept { format = static_cast<int> (std::clamp (f, 0.0, 6.0)); }
+    /// The "format" message: clamp to 0..6, truncated. A NaN names no format and is ignored.
+    void setFormat (double f) noexcept { if (! std::isnan (f)) format = static_cast<int> (std::clamp (f, 0.0, 6.0)); }
 
     double clamp (double v) const noexcept { return hasRange ? std::clamp (v, min, max) : v; }
 
