@@ -35,7 +35,20 @@ if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
     configure_and_test asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=address -DHALCYRA_BUILD_BENCHMARKS=OFF
 
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    configure_and_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF
+    configure_and_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF \
+        -DHALCYRA_CORE_ONLY=ON
+
+    # The stress suite under ThreadSanitizer: the plug-in code with JUCE, built for that suite alone (the
+    # host-level tests report inside JUCE's VST 3 wrapper under TSan and stay out for now).
+    tsan_shell_dir="$build_root/tsan-shell"
+    echo "== tsan-shell: configure"
+    cmake -S . -B "$tsan_shell_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread \
+        -DHALCYRA_BUILD_BENCHMARKS=OFF -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" >/dev/null
+    echo "== tsan-shell: build"
+    cmake --build "$tsan_shell_dir" -j "$jobs" --target halcyra_stress_tests
+    echo "== tsan-shell: test"
+    ctest --test-dir "$tsan_shell_dir" --output-on-failure -j "$jobs" --timeout 900 \
+        -R '^(ThreadStorm|Soak|NonFiniteAutomation)\.'
 
     # libFuzzer targets: clang, with coverage instrumentation in every library they link. ctest replays the
     # checked-in corpora; then each target fuzzes for a bounded time, keeping what it finds in the build folder.
