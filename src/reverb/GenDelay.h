@@ -81,14 +81,18 @@ public:
         return weighted (s[0], s[1], s[2], s[3], f);
     }
 
-    /// The four points at nodes -1, 0, 1, 2 weighted for fraction f.
-    static double weighted (double s0, double s1, double s2, double s3, double f) noexcept
+    /** The four points at nodes -1, 0, 1, 2 weighted for fraction f: on doubles, or on lanes of reads (any
+        T built from a double that has +, - and *) with the same rounding in each.
+    */
+    template <class T>
+    static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
     {
         // -0.1666667 rather than -1/6: the outer weights are meant to carry this rounding.
-        const double cm1 = -0.1666667 * f * (1.0 - f) * (2.0 - f);
-        const double c0 = 0.5 * (f + 1.0) * (1.0 - f) * (2.0 - f);
-        const double c1 = 0.5 * (f + 1.0) * f * (2.0 - f);
-        const double c2 = -0.1666667 * (f + 1.0) * f * (1.0 - f);
+        const T outer (-0.1666667), half (0.5), one (1.0), two (2.0);
+        const T cm1 = outer * f * (one - f) * (two - f);
+        const T c0 = half * (f + one) * (one - f) * (two - f);
+        const T c1 = half * (f + one) * f * (two - f);
+        const T c2 = outer * (f + one) * f * (one - f);
         return cm1 * s0 + c0 * s1 + c1 * s2 + c2 * s3;
     }
 

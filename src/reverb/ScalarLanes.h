@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reverb/DoublePair.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
 #include "reverb/VectorTanh.h"
@@ -10,16 +11,44 @@
 namespace halcyra
 {
 
-/// The kernels' four-at-a-time operations, one after the other.
+/// The kernels' four-at-a-time operations for any CPU: in SSE2 pairs on x86-64, one at a time elsewhere.
 struct ScalarLanes
 {
     /// Four interpolated reads on lines that share one ring position.
     static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
+#if HALCYRA_DOUBLE_PAIR_SSE2
+        read2 (lines, delays, readIndex, mask, maxDelay, out);
+        read2 (lines + 2, delays + 2, readIndex, mask, maxDelay, out + 2);
+#else
         for (int k = 0; k < 4; ++k)
             out[k] = GenDelay::interpolate (lines[k], readIndex, mask, maxDelay, delays[k]);
+#endif
     }
+
+#if HALCYRA_DOUBLE_PAIR_SSE2
+    /// Two reads, one line per lane, with the operations of GenDelay::interpolate in the same order.
+    static void read2 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
+                       double maxDelay, double* out) noexcept
+    {
+        const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
+        const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (readIndex + mask + 1)), clamped);
+        // Positive and below 2^31, so 32-bit truncation is floor.
+        const __m128i whole = _mm_cvttpd_epi32 (position);
+        const DoublePair f (_mm_sub_pd (position, _mm_cvtepi32_pd (whole)));
+        const __m128i index = _mm_and_si128 (whole, _mm_set1_epi32 (mask));
+        const double* const a = lines[0] + _mm_cvtsi128_si32 (index);
+        const double* const b = lines[1] + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4));
+
+        // Two points of each line per load (contiguous thanks to the mirror), regrouped by node.
+        const __m128d a01 = _mm_loadu_pd (a), a23 = _mm_loadu_pd (a + 2);
+        const __m128d b01 = _mm_loadu_pd (b), b23 = _mm_loadu_pd (b + 2);
+        GenDelay::weighted (DoublePair (_mm_unpacklo_pd (a01, b01)), DoublePair (_mm_unpackhi_pd (a01, b01)),
+                            DoublePair (_mm_unpacklo_pd (a23, b23)), DoublePair (_mm_unpackhi_pd (a23, b23)), f)
+            .store (out);
+    }
+#endif
 
     static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
     {

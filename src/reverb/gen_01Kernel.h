@@ -78,11 +78,11 @@ struct PairedLines
 /// Both halves' step delays in slot order, with the arithmetic of stepDelays in each lane.
 inline void pairedStepDelays (const LfoTaps& taps, DoublePair size, double sampleRate, double* delays) noexcept
 {
-    const auto rate = DoublePair::both (sampleRate);
-    const auto msPerSecond = DoublePair::both (1000.0);
+    const auto rate = DoublePair (sampleRate);
+    const auto msPerSecond = DoublePair (1000.0);
     const auto delay = [&] (double leftMs, double rightMs, std::size_t tap)
     {
-        return (DoublePair::of (leftMs, rightMs) * size + DoublePair::both (taps.ms[tap])) * rate / msPerSecond;
+        return (DoublePair (leftMs, rightMs) * size + DoublePair (taps.ms[tap])) * rate / msPerSecond;
     };
 
     for (std::size_t s = 0; s < chainSteps; ++s)
@@ -138,13 +138,13 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
                                                 : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
     };
 
-    PairedTaps result {};
+    DoublePair d6 (0.0), d8 (0.0);
     forEachStep ([&] (auto step)
     {
         constexpr std::size_t s = decltype (step)::value;
         if constexpr (isAllpassStep<s>)
         {
-            const auto gain = DoublePair::both (allpassGain<s>);
+            const auto gain = DoublePair (allpassGain<s>);
             const auto y = DoublePair::load (reads + 2 * s) - gain * x;
             store (s, x + gain * y);
             x = y;
@@ -152,16 +152,15 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
         else
         {
             store (s, x);
-            x = DoublePair::of (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
+            x = DoublePair (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
         }
 
         if constexpr (s == firstWetStep)
-            result.d6 = x;
+            d6 = x;
         else if constexpr (s == secondWetStep)
-            result.d8 = x;
+            d8 = x;
     }, std::make_index_sequence<stepCount>());
-    result.y = x;
-    return result;
+    return { d6, d8, x };
 }
 
 } // namespace halcyra::tank
@@ -192,12 +191,12 @@ void gen_01::renderFast (const Block& b) noexcept
         const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
         const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
-        const auto h = tank::renderHalves<Lanes> (lines, DoublePair::of (leftIn, rightIn), taps,
-                                                  DoublePair::of (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
+        const auto h = tank::renderHalves<Lanes> (lines, DoublePair (leftIn, rightIn), taps,
+                                                  DoublePair (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
 
         // 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
         // gives the same sum.
-        const auto wet = DoublePair::both (0.14) * h.d8 + DoublePair::both (0.34) * h.d6 + DoublePair::both (0.14) * h.y;
+        const auto wet = DoublePair (0.14) * h.d8 + DoublePair (0.34) * h.d6 + DoublePair (0.14) * h.y;
         // The halves meet only through last sample's loops, so their four saturations go together.
         const double unsaturated[4] { wet.first(), wet.second(),
                                       left.crossover.process (h.y.first(), c.crossover, c.lowGain, c.highGain),

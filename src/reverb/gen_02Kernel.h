@@ -15,7 +15,7 @@ void gen_02::renderFast (const Block& b) noexcept
 {
     constexpr std::size_t lineCount = 2 * linesPerChain;
     const double p = DampingLowpass::coefficient (b.dampHz, sampleRate);
-    const auto gain = DoublePair::both (b.allpassGain);
+    const auto gain = DoublePair (b.allpassGain);
     const auto& table = refs.getCosineTable();
     LfoTaps taps;
 
@@ -52,7 +52,7 @@ void gen_02::renderFast (const Block& b) noexcept
         for (std::size_t k = 0; k < lineCount; k += 4)
             Lanes::read4 (lines + k, delays + k, ring, mask, maxDelay, reads + k);
 
-        DoublePair x = DoublePair::both (x0);
+        DoublePair x (x0);
         for (std::size_t k = 0; k < lineCount; k += 2)
         {
             const auto d = DoublePair::load (reads + k);
