@@ -132,11 +132,13 @@ void BM_DataRefMemory (benchmark::State& state)
     state.counters["MB"] = static_cast<double> (refs.getMemoryBytes()) / 1.0e6;
 }
 
-/// Arg 0 to 3: the reference, baseline, AVX2 and AVX2-with-std::tanh paths, so their ratios come from one run.
+/// Arg 0 to 4: the reference, baseline, AVX2, AVX2-with-std::tanh and baseline-with-std::tanh paths, so their
+/// ratios come from one run.
 void allPaths (benchmark::internal::Benchmark* b)
 {
     b->ArgName ("path");
-    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2, ReverbKernel::avx2StdTanh })
+    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2, ReverbKernel::avx2StdTanh,
+                         ReverbKernel::baselineStdTanh })
         b->Arg (static_cast<int> (kernel));
 }
 

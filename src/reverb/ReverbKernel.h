@@ -6,16 +6,17 @@ namespace halcyra
 /** The code paths of the blocks' per-sample loops; all give the same output within 1e-12.
     reference: the direct composition of the primitives, one line at a time.
     baseline:  one shared ring index and the reads of a sample gathered ahead of the writes, for any CPU.
-    avx2:      the same with four interpolated reads per vector; only on CPUs with AVX2 and FMA. Its
-               saturation uses glibc's vector tanh where the system has it, std::tanh elsewhere.
-    avx2StdTanh: avx2 with std::tanh always, as it runs where the vector tanh is missing.
+    avx2:      the same with four interpolated reads per vector; only on CPUs with AVX2 and FMA.
+    The tank's saturation on the baseline and avx2 paths uses glibc's vector tanh where the system has
+    it; the ...StdTanh paths use std::tanh always, as they run where it is missing.
 */
 enum class ReverbKernel
 {
     reference,
     baseline,
     avx2,
-    avx2StdTanh
+    avx2StdTanh,
+    baselineStdTanh
 };
 
 /// Whether this build and this CPU can run the path.

@@ -55,9 +55,18 @@ struct ScalarLanes
         taps.update (table, phase, depthMs);
     }
 
-    /// Always std::tanh: the vector tanh needs AVX2.
-    static void tanh4 (VectorTanh, const double* x, double* out) noexcept
+    /// With glibc's two-lane tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.
+    static void tanh4 (VectorTanh vectorTanh, const double* x, double* out) noexcept
     {
+#if HALCYRA_DOUBLE_PAIR_SSE2
+        if (vectorTanh != nullptr)
+        {
+            const auto saturate = reinterpret_cast<__m128d (*) (__m128d) noexcept> (vectorTanh);
+            _mm_storeu_pd (out, saturate (_mm_loadu_pd (x)));
+            _mm_storeu_pd (out + 2, saturate (_mm_loadu_pd (x + 2)));
+            return;
+        }
+#endif
         for (int k = 0; k < 4; ++k)
             out[k] = std::tanh (x[k]);
     }

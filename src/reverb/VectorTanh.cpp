@@ -13,28 +13,30 @@ namespace halcyra
 {
 namespace
 {
-    VectorTanh lookUpVectorTanh() noexcept
+    VectorTanh lookUp (const char* symbolName) noexcept
     {
 #if HALCYRA_LOOKS_UP_LIBMVEC
-        // Never closed: the blocks keep the address for the life of the process.
-        void* const library = dlopen ("libmvec.so.1", RTLD_NOW | RTLD_LOCAL);
+        // Never closed: the blocks keep the addresses for the life of the process.
+        static void* const library = dlopen ("libmvec.so.1", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
             return nullptr;
-        void* const symbol = dlsym (library, "_ZGVdN4v_tanh");
+        void* const symbol = dlsym (library, symbolName);
         VectorTanh function = nullptr;
         static_assert (sizeof (function) == sizeof (symbol));
         std::memcpy (&function, &symbol, sizeof (function));
         return function;
 #else
+        (void) symbolName;
         return nullptr;
 #endif
     }
 } // namespace
 
-VectorTanh findVectorTanh() noexcept
+VectorTanh findVectorTanh (VectorTanhWidth width) noexcept
 {
-    static const VectorTanh found = lookUpVectorTanh();
-    return found;
+    static const VectorTanh twoLanes = lookUp ("_ZGVbN2v_tanh");
+    static const VectorTanh fourLanes = lookUp ("_ZGVdN4v_tanh");
+    return width == VectorTanhWidth::twoLanes ? twoLanes : fourLanes;
 }
 
 } // namespace halcyra

@@ -81,7 +81,9 @@ void gen_01::setKernel (ReverbKernel newKernel) noexcept
     if (! isKernelSupported (newKernel))
         return;
     kernel = newKernel;
-    vectorTanh = kernel == ReverbKernel::avx2 ? findVectorTanh() : nullptr;
+    vectorTanh = kernel == ReverbKernel::avx2       ? findVectorTanh (VectorTanhWidth::fourLanes)
+                 : kernel == ReverbKernel::baseline ? findVectorTanh (VectorTanhWidth::twoLanes)
+                                                    : nullptr;
 }
 
 gen_01::BlockCoefficients::BlockCoefficients (const Block& b, double sampleRate) noexcept

@@ -128,16 +128,17 @@ std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
         case ReverbKernel::baseline: return "baseline";
         case ReverbKernel::avx2: return "avx2";
         case ReverbKernel::avx2StdTanh: return "avx2StdTanh";
+        case ReverbKernel::baselineStdTanh: return "baselineStdTanh";
     }
     return "unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPaths, GoldenOutput,
-                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2,
-                                            ReverbKernel::avx2StdTanh),
+                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::baselineStdTanh,
+                                            ReverbKernel::avx2, ReverbKernel::avx2StdTanh),
                           pathName);
 
-// The avx2 rendering holds glibc's vector tanh to the reference only where the look-up really finds it.
+// The renderings hold glibc's vector tanh to the reference only where the look-up really finds it.
 TEST (VectorTanh, IsFoundExactlyWhereGlibcProvidesIt)
 {
     bool provided = false;
@@ -146,7 +147,8 @@ TEST (VectorTanh, IsFoundExactlyWhereGlibcProvidesIt)
     provided = true;
  #endif
 #endif
-    EXPECT_EQ (findVectorTanh() != nullptr, provided);
+    for (auto width : { VectorTanhWidth::twoLanes, VectorTanhWidth::fourLanes })
+        EXPECT_EQ (findVectorTanh (width) != nullptr, provided) << static_cast<int> (width);
 }
 
 } // namespace
