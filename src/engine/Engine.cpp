@@ -119,16 +119,23 @@ void Engine::process (const SampleValue* const* inputs, std::size_t numInputs,
     }
     else
     {
+        // Only what was queued when the block started, and at most maxEventsTakenPerBlock: producers that
+        // keep pace with the drain would otherwise hold the audio thread here for good. What they add
+        // meanwhile waits for the next block.
         std::array<ParameterEvent, 64> taken;
         for (auto* parameterInterface : parameterInterfaces)
         {
-            std::size_t count = 0;
-            do
+            for (auto remaining = std::min (parameterInterface->queuedEventCount(), maxEventsTakenPerBlock); remaining > 0;)
             {
-                count = parameterInterface->takeQueuedEvents (taken.data(), taken.size());
+                const auto count = parameterInterface->takeQueuedEvents (taken.data(), std::min (remaining, taken.size()));
+                if (count == 0)
+                    break;
+
                 for (std::size_t i = 0; i < count; ++i)
                     schedule (taken[i]);
-            } while (count == taken.size());
+
+                remaining -= count;
+            }
         }
 
         deliverDueEvents (endTime);

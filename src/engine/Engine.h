@@ -28,8 +28,11 @@ namespace halcyra
 class Engine final : public EngineCore
 {
 public:
+    /// Most queued changes one interface hands over per block. Far above what a host sends, it bounds the
+    /// audio thread's work when writers flood the queue; the rest waits, in order, for the next blocks.
+    static constexpr std::size_t maxEventsTakenPerBlock = 8192;
     /// Reserved room in the scheduled and due lists; more events in one block grow them once.
-    static constexpr std::size_t eventListCapacity = 1024;
+    static constexpr std::size_t eventListCapacity = maxEventsTakenPerBlock + 1024;
     static constexpr std::chrono::seconds installTimeout { 10 };
     /// Room reserved for registered interfaces (the shell uses one).
     static constexpr std::size_t interfaceCapacity = 8;

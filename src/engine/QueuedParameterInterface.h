@@ -55,6 +55,8 @@ public:
     void prepareProducerForThisThread();
     /// Moves up to maxEvents queued events, oldest first per producing thread, into destination.
     std::size_t takeQueuedEvents (ParameterEvent* destination, std::size_t maxEvents) noexcept;
+    /// About how many events are queued now (exact when no producer is enqueueing at the same time).
+    std::size_t queuedEventCount() const noexcept { return incoming.size_approx(); }
     /// A notice that the patcher now holds `value` at index, caused by delivering `cause` (or by the
     /// patcher itself when null). It is kept until the next flush, replacing an older one.
     void patcherParameterChanged (ParameterIndex index, double value, const ParameterEvent* cause) noexcept;

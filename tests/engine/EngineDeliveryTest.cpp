@@ -183,13 +183,31 @@ namespace
         runBlock();
         patcher->deliveries.clear();
 
-        constexpr std::size_t burst = QueuedParameterInterface::queueCapacity + Engine::eventListCapacity;
+        constexpr std::size_t burst = QueuedParameterInterface::queueCapacity + 1024;
         for (std::size_t i = 0; i < burst; ++i)
             parameters->setParameterValue (1000 + i, static_cast<double> (i));
 
         runBlock();
         ASSERT_EQ (patcher->deliveries.size(), burst);
         for (std::size_t i = 0; i < burst; ++i)
+            ASSERT_EQ (patcher->deliveries[i].index, 1000 + i);
+    }
+
+    TEST_F (EngineDeliveryTest, AFloodBeyondTheBlockBudgetIsSpreadOverBlocksInOrder)
+    {
+        runBlock();
+        patcher->deliveries.clear();
+
+        constexpr std::size_t flood = 2 * Engine::maxEventsTakenPerBlock + 100;
+        for (std::size_t i = 0; i < flood; ++i)
+            parameters->setParameterValue (1000 + i, static_cast<double> (i));
+
+        runBlock();
+        EXPECT_EQ (patcher->deliveries.size(), Engine::maxEventsTakenPerBlock);
+        runBlock();
+        runBlock();
+        ASSERT_EQ (patcher->deliveries.size(), flood);
+        for (std::size_t i = 0; i < flood; ++i)
             ASSERT_EQ (patcher->deliveries[i].index, 1000 + i);
     }
 
