@@ -11,18 +11,34 @@ const juce::Identifier widthProperty { "width" };
 const juce::Identifier heightProperty { "height" };
 const juce::Identifier valueProperty { "value" };
 
-/// A NaN or infinity in a project would reach the host parameter unclamped.
-bool hasOnlyFiniteValues (const juce::ValueTree& tree)
+const juce::Identifier idProperty { "id" };
+
+/// The parameter's current real value, or its default when it holds no finite value.
+double finiteValueOf (const juce::RangedAudioParameter& parameter)
 {
-    for (const auto& child : tree)
+    const auto current = parameter.convertFrom0to1 (parameter.getValue());
+    return std::isfinite (current) ? current : parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
+/** Replaces every NaN or infinity with what the parameter holds now (or its default), so that restoring
+    leaves that parameter as it is: such a value would reach the host parameter unclamped, and refusing
+    the whole project for one broken value would lose every other setting. A live parameter can hold one
+    when a host sends a non-finite normalised value, so saving replaces them too. */
+void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto i = tree.getNumChildren(); --i >= 0;)
     {
-        const auto& value = child.getProperty (valueProperty);
+        auto entry = tree.getChild (i);
+        const auto& value = entry.getProperty (valueProperty);
 
-        if (value.isDouble() && ! std::isfinite (static_cast<double> (value)))
-            return false;
+        if (! value.isDouble() || std::isfinite (static_cast<double> (value)))
+            continue;
+
+        if (auto* parameter = parameters.getParameter (entry.getProperty (idProperty).toString()))
+            entry.setProperty (valueProperty, finiteValueOf (*parameter), nullptr);
+        else
+            tree.removeChild (i, nullptr);
     }
-
-    return true;
 }
 } // namespace
 
@@ -34,7 +50,9 @@ void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& de
 
     // copyState first writes every parameter's latest value into the tree, which the tree's own timer
     // would otherwise do only up to a tenth of a second later.
-    parameters.copyState().writeToStream (stream);
+    auto state = parameters.copyState();
+    replaceNonFiniteValues (state, parameters);
+    state.writeToStream (stream);
 
     const auto size = getEditorSize (parameters.state);
     stream.writeInt (size.x);
@@ -52,10 +70,12 @@ bool restore (juce::AudioProcessorValueTreeState& parameters, const void* data, 
         return false;
 
     juce::MemoryInputStream stream { data, size, false };
-    const auto tree = juce::ValueTree::readFromStream (stream);
+    auto tree = juce::ValueTree::readFromStream (stream);
 
-    if (! tree.hasType (parameters.state.getType()) || ! hasOnlyFiniteValues (tree))
+    if (! tree.hasType (parameters.state.getType()))
         return false;
+
+    replaceNonFiniteValues (tree, parameters);
 
     // Takes the state's lock and clears the undo history; every value that changes reaches the
     // parameter listeners.

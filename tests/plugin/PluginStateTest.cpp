@@ -147,10 +147,6 @@ TEST (PluginState, MalformedBlobsChangeNothing)
 
     juce::ValueTree foreign { "SomeOtherPlugin" };
     foreign.setProperty ("gain", 0.5, nullptr);
-    juce::ValueTree nonFinite = source.parameters.copyState();
-    nonFinite.getChildWithProperty ("id", "mix").setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
-    juce::ValueTree infinite = source.parameters.copyState();
-    infinite.getChildWithProperty ("id", "Size").setProperty ("value", std::numeric_limits<double>::infinity(), nullptr);
 
     juce::Random random { 1234 };
     juce::MemoryBlock noise (4096);
@@ -164,8 +160,6 @@ TEST (PluginState, MalformedBlobsChangeNothing)
         { "truncated at the last byte of the tree", { valid.getData(), valid.getSize() - 9 } },
         { "random bytes", noise },
         { "foreign tree", treeBlob (foreign) },
-        { "NaN value", treeBlob (nonFinite) },
-        { "infinite value", treeBlob (infinite) },
     };
 
     for (const auto& c : cases)
@@ -180,6 +174,43 @@ TEST (PluginState, MalformedBlobsChangeNothing)
         EXPECT_EQ (stateOf (processor), before) << c.name;
         EXPECT_NEAR (getParameter (processor.parameters, "mix"), 77.0f, 0.01f) << c.name;
     }
+}
+
+TEST (PluginState, NonFiniteValuesLeaveTheirParameterAndRestoreTheRest)
+{
+    PluginProcessor source;
+    changeEverything (source);
+    const auto expectedSize = getParameter (source.parameters, "Size");
+
+    for (const auto broken : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        auto tree = source.parameters.copyState();
+        tree.getChildWithProperty ("id", "mix").setProperty ("value", broken, nullptr);
+        const auto blob = treeBlob (tree);
+
+        PluginProcessor restored;
+        setParameter (restored.parameters, "mix", 77.0f);
+        restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        EXPECT_NEAR (getParameter (restored.parameters, "mix"), 77.0f, 0.01f) << broken;
+        EXPECT_NEAR (getParameter (restored.parameters, "Size"), expectedSize, 0.01f) << broken;
+        EXPECT_EQ (restored.getEditorSize(), juce::Point<int> (900, 400)) << broken;
+    }
+}
+
+TEST (PluginState, AParameterHoldingNaNIsLeftOutOfTheSavedState)
+{
+    // A host can hand a parameter a non-finite normalised value, which the framework stores as it is.
+    PluginProcessor source;
+    changeEverything (source);
+    source.parameters.getParameter ("himidfq")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    const auto blob = stateOf (source);
+
+    PluginProcessor restored;
+    restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_NEAR (getParameter (restored.parameters, "Size"), getParameter (source.parameters, "Size"), 0.01f);
+    EXPECT_TRUE (std::isfinite (getParameter (restored.parameters, "himidfq")));
 }
 
 TEST (PluginState, RestoredValuesReachTheSwitch)
