@@ -20,7 +20,9 @@ auto noiseInput (juce::Random& random, float amplitude)
 float rmsBetween (const juce::AudioBuffer<float>& buffer, double fromSeconds, double toSeconds)
 {
     const auto start = static_cast<int> (fromSeconds * testSampleRate);
-    const auto length = static_cast<int> ((toSeconds - fromSeconds) * testSampleRate);
+    // A whole number of blocks can fall short of toSeconds.
+    const auto length = juce::jmin (static_cast<int> ((toSeconds - fromSeconds) * testSampleRate),
+                                    buffer.getNumSamples() - start);
     return juce::jmax (buffer.getRMSLevel (0, start, length), buffer.getRMSLevel (1, start, length));
 }
 
