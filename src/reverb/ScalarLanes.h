@@ -56,7 +56,7 @@ struct ScalarLanes
     }
 
     /// With glibc's two-lane tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.
-    static void tanh4 (VectorTanh vectorTanh, const double* x, double* out) noexcept
+    static void tanh4 ([[maybe_unused]] VectorTanh vectorTanh, const double* x, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
         if (vectorTanh != nullptr)
