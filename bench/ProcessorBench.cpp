@@ -1,112 +1,267 @@
-// Cost per stereo sample of PluginProcessor::processBlock, and of one converter stage.
-// Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
-//
-// Silence after a tail against noise: a decaying tail reaches denormal range; with flush-to-zero around
-// the block, silence must cost no more than about 1.1 times what noise costs.
+// The full processor and the reverb core alone at the rates and block sizes hosts use, eight instances side
+// by side, silence after the tail, and memory per instance. `ninja bench` runs it and prints a table of
+// medians (see BenchSummary); Google Benchmark's own flags still apply.
 
-#include <plugin/ConverterStage.h>
-#include <plugin/PluginProcessor.h>
+#include "BenchSummary.h"
 
+#include "reverb/ReverbDataRefs.h"
+#include "reverb/gen_01.h"
+#include "reverb/gen_02.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace halcyra::bench
+{
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int blocksIn60Seconds = static_cast<int> (60.0 * sampleRate) / blockSize;
 
-void setParameter (PluginProcessor& processor, const char* id, float realValue)
+constexpr int numChannels = 2;
+constexpr double settleSeconds = 1.0;   // past the start-up glides of size and pre-delay
+constexpr double tailGoneSeconds = 60.0; // far beyond the longest default tail
+
+/// One second of seeded noise at -12 dBFS that the benchmarks cycle through, so no two blocks are alike.
+class NoiseSource final
 {
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+public:
+    NoiseSource (double sampleRate, int framesPerBlock)
+        : noise (numChannels, (int) sampleRate), blockSize (framesPerBlock)
+    {
+        juce::Random random (1);
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (channel, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
+    }
+
+    void fill (juce::AudioBuffer<float>& block)
+    {
+        if (position + blockSize > noise.getNumSamples())
+            position = 0;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            block.copyFrom (channel, 0, noise, channel, position, blockSize);
+
+        position += blockSize;
+    }
+
+private:
+    juce::AudioBuffer<float> noise;
+    int blockSize;
+    int position = 0;
+};
+
+std::unique_ptr<juce::AudioProcessor> makePreparedProcessor (double sampleRate, int blockSize)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
 }
 
-void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
+/// A prepared processor with its own block, input and settled state.
+struct Instance
 {
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-}
+    Instance (double sampleRate, int blockSize)
+        : processor (makePreparedProcessor (sampleRate, blockSize)), block (numChannels, blockSize),
+          noise (sampleRate, blockSize)
+    {
+        render (settleSeconds * sampleRate / blockSize, true);
+    }
 
-/// One iteration: a fresh processor at low feedback, a second of loud noise (not timed), then 60 s of
-/// either silence or noise (timed).
-void processAfterLoudTail (benchmark::State& state, bool silence)
-{
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    void render (double blocks, bool withNoise)
+    {
+        for (int i = 0; i < (int) blocks; ++i)
+            renderBlock (withNoise);
+    }
+
+    void renderBlock (bool withNoise)
+    {
+        if (withNoise)
+            noise.fill (block);
+        else
+            block.clear();
+
+        processor->processBlock (block, midi);
+    }
+
+    std::unique_ptr<juce::AudioProcessor> processor;
+    juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
-    juce::Random random { 42 };
+    NoiseSource noise;
+};
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        PluginProcessor processor;
-        setParameter (processor, "r_Feedback", 10.0f);
-        setParameter (processor, "lowcut", state.range (0) != 0 ? 1.0f : 0.0f);
-        processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-
-        for (int block = 0; block < static_cast<int> (sampleRate) / blockSize; ++block)
-        {
-            fillWithNoise (buffer, random, 0.9f);
-            processor.processBlock (buffer, midi);
-        }
-        state.ResumeTiming();
-
-        for (int block = 0; block < blocksIn60Seconds; ++block)
-        {
-            if (silence)
-                buffer.clear();
-            else
-                fillWithNoise (buffer, random, 0.5f);
-
-            processor.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-    }
-
-    state.SetItemsProcessed (state.iterations() * blocksIn60Seconds * blockSize);
-}
-
-void BM_SilenceAfterTail (benchmark::State& state) { processAfterLoudTail (state, true); }
-void BM_NoiseAfterTail (benchmark::State& state) { processAfterLoudTail (state, false); }
-
-// Argument: the "lowcut" switch (converter stages) off or on.
-BENCHMARK (BM_SilenceAfterTail)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (2);
-BENCHMARK (BM_NoiseAfterTail)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (2);
-
-void BM_ConverterStage (benchmark::State& state)
+void reportCounters (benchmark::State& state, double sampleRate, int frames, int instances)
 {
-    ConverterStage stage;
-    stage.prepareAsDac (sampleRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::Random random { 7 };
-    fillWithNoise (buffer, random, 0.5f);
+    state.counters["rate"] = sampleRate;
+    state.counters["frames"] = frames;
+    state.counters["instances"] = instances;
+}
+
+void BM_Processor (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    Instance instance (sampleRate, blockSize);
 
     for (auto _ : state)
     {
-        stage.process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        instance.renderBlock (true);
+        benchmark::DoNotOptimize (instance.block.getReadPointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    reportCounters (state, sampleRate, blockSize, 1);
 }
 
-BENCHMARK (BM_ConverterStage);
-} // namespace
+/// The diffuser and the tank as the patch runs them, with the controls the default parameters give.
+struct ReverbCore
+{
+    ReverbCore (double sampleRate, int blockSize)
+        : in1 ((size_t) blockSize), in2 ((size_t) blockSize), wet1 ((size_t) blockSize), wet2 ((size_t) blockSize),
+          estimate ((size_t) blockSize)
+    {
+        diffuser.dspSetup (sampleRate, true);
+        tank.dspSetup (sampleRate, true);
 
-// The processor's parameter tree needs JUCE's message manager.
+        juce::Random random (1);
+        for (auto* channel : { &in1, &in2 })
+            for (auto& x : *channel)
+                x = 0.25 * (2.0 * random.nextDouble() - 1.0);
+
+        for (int i = 0; i < (int) (settleSeconds * sampleRate / blockSize); ++i)
+            process();
+    }
+
+    void process() noexcept
+    {
+        const auto n = in1.size();
+        diffuser.process (in1.data(), in2.data(), 0.2, 20.0, 1.01, 12000.0, 0.3, 0.696, 0.7,
+                          wet1.data(), wet2.data(), n);
+        tank.process (wet1.data(), wet2.data(), 400.0, 0.3, 1.01, 0.2, 1.0, 0.55, 12000.0, 0.25,
+                      wet1.data(), wet2.data(), estimate.data(), n);
+    }
+
+    ReverbDataRefs refs;
+    gen_02 diffuser { refs };
+    gen_01 tank { refs };
+    std::vector<double> in1, in2, wet1, wet2, estimate;
+};
+
+void BM_ReverbCore (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    const juce::ScopedNoDenormals noDenormals; // as the processor scopes it around the core
+    ReverbCore core (sampleRate, blockSize);
+
+    for (auto _ : state)
+    {
+        core.process();
+        benchmark::DoNotOptimize (core.wet1.data());
+    }
+
+    reportCounters (state, sampleRate, blockSize, 1);
+}
+
+void BM_EightInstances (benchmark::State& state)
+{
+    constexpr int count = 8;
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    std::vector<std::unique_ptr<Instance>> instances;
+
+    for (int i = 0; i < count; ++i)
+        instances.push_back (std::make_unique<Instance> (sampleRate, blockSize));
+
+    for (auto _ : state)
+        for (auto& instance : instances)
+        {
+            instance->renderBlock (true);
+            benchmark::DoNotOptimize (instance->block.getReadPointer (0));
+        }
+
+    reportCounters (state, sampleRate, blockSize, count);
+}
+
+/// Silence long after the input stopped: costs what noise costs unless something saves or stalls.
+void BM_SilenceAfterTail (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    Instance instance (sampleRate, blockSize);
+    instance.render (tailGoneSeconds * sampleRate / blockSize, false);
+
+    for (auto _ : state)
+    {
+        instance.renderBlock (false);
+        benchmark::DoNotOptimize (instance.block.getReadPointer (0));
+    }
+
+    reportCounters (state, sampleRate, blockSize, 1);
+}
+
+BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512, 2048 } });
+BENCHMARK (BM_ReverbCore)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512, 2048 } });
+BENCHMARK (BM_EightInstances)->Args ({ 48000, 512 });
+BENCHMARK (BM_SilenceAfterTail)->Args ({ 48000, 512 });
+
+std::size_t readResidentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    std::size_t totalPages = 0, residentPages = 0;
+    statm >> totalPages >> residentPages;
+    return residentPages * (std::size_t) ::sysconf (_SC_PAGESIZE);
+}
+
+/** Resident memory eight fresh processors add after prepareToPlay, per processor. Measured before any
+    benchmark runs, and with every instance kept alive, so no freed memory is reused.
+*/
+std::vector<MemoryFigure> measureMemoryPerInstance (std::vector<std::unique_ptr<juce::AudioProcessor>>& keep)
+{
+    constexpr int count = 8;
+    makePreparedProcessor (48000.0, 512); // the first instance also builds JUCE's shared singletons
+    std::vector<MemoryFigure> figures;
+
+    for (const auto sampleRate : { 48000.0, 96000.0 })
+    {
+        const auto before = readResidentBytes();
+        for (int i = 0; i < count; ++i)
+            keep.push_back (makePreparedProcessor (sampleRate, 512));
+        figures.push_back ({ sampleRate, (double) (readResidentBytes() - before) / count });
+    }
+
+    return figures;
+}
+
+} // namespace
+} // namespace halcyra::bench
+
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> measured;
+    halcyra::bench::BenchSummary summary (halcyra::bench::measureMemoryPerInstance (measured));
+    measured.clear();
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+    // Defaults first, so that flags given on the command line override them.
+    std::vector<char*> args { argv[0] };
+    std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true",
+                minTime = "--benchmark_min_time=0.2";
+    args.insert (args.end(), { repetitions.data(), aggregates.data(), minTime.data() });
+    args.insert (args.end(), argv + 1, argv + argc);
+    auto count = (int) args.size();
+
+    benchmark::Initialize (&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments (count, args.data()))
         return 1;
 
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks (&summary);
     benchmark::Shutdown();
     return 0;
 }

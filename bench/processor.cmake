@@ -1,3 +1,13 @@
-# The plug-in processor benchmark: whole blocks through PluginProcessor, and the converter stage alone.
-add_executable(halcyra_processor_bench ${CMAKE_CURRENT_LIST_DIR}/ProcessorBench.cpp)
+# The processor benchmark: the full PluginProcessor and the reverb core alone, at the rates and block sizes
+# hosts use, with memory per instance. `ninja bench` builds it and prints its table (medians of five runs);
+# the executable takes Google Benchmark's flags, such as --benchmark_out=FILE.json for the raw figures.
+add_executable(halcyra_processor_bench ${CMAKE_CURRENT_LIST_DIR}/ProcessorBench.cpp
+                                       ${CMAKE_CURRENT_LIST_DIR}/BenchSummary.cpp)
 target_link_libraries(halcyra_processor_bench PRIVATE halcyra_shell benchmark::benchmark halcyra_warnings)
+
+add_custom_target(bench COMMAND halcyra_processor_bench USES_TERMINAL
+                  COMMENT "Benchmarking the processor (about a minute)")
+
+# One converter stage on its own.
+add_executable(halcyra_converter_bench ${CMAKE_CURRENT_LIST_DIR}/ConverterStageBench.cpp)
+target_link_libraries(halcyra_converter_bench PRIVATE halcyra_shell benchmark::benchmark halcyra_warnings)
