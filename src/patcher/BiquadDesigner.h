@@ -65,6 +65,12 @@ public:
         return coefficients;
     }
 
+    /// True when the last design is for these inputs, so next() with them returns it unchanged.
+    bool isDesignedFor (SampleValue frequency, SampleValue gain, SampleValue q) const noexcept
+    {
+        return designed && frequency == usedFrequency && gain == usedGain && q == usedQ;
+    }
+
 private:
     void design (SampleValue frequency, SampleValue gain, SampleValue q) noexcept;
 

@@ -25,12 +25,13 @@ void CutoffSubpatcher::process (const SampleValue* const* inputs, std::size_t nu
                                 SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept
 {
     beginBlock (numFrames);
+    const bool cutoffHeld = cutoffRamp.isSettled();
     cutoffRamp.render (cutoffSignal.data(), blockSize, processedSamples);
 
     const auto unity = [] (std::size_t) { return 1.0; };
     filterBlock (inputChannel (inputs, numInputs, 0), inputChannel (inputs, numInputs, 1),
                  outputChannel (outputs, numOutputs, 0), outputChannel (outputs, numOutputs, 1),
-                 cutoffSignal.data(), unity, unity);
+                 cutoffSignal.data(), unity, unity, cutoffHeld);
     endBlock();
 }
 

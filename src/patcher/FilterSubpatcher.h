@@ -23,18 +23,42 @@ protected:
     void resetFilter() noexcept;
 
     /** Filters both channels over the block. gainAt (i) and qAt (i) give the designer's gain and Q at
-        sample i (a signal or a constant); frequency is a signal.
+        sample i (a signal or a constant); frequency is a signal. controlsHeld promises that all three
+        hold one value over the whole block.
     */
     template <typename GainAt, typename QAt>
     void filterBlock (const SampleValue* inLeft, const SampleValue* inRight, SampleValue* outLeft, SampleValue* outRight,
-                      const SampleValue* frequency, GainAt gainAt, QAt qAt) noexcept
+                      const SampleValue* frequency, GainAt gainAt, QAt qAt, bool controlsHeld) noexcept
     {
-        for (std::size_t i = 0; i < blockSize; ++i)
+        std::size_t i = 0;
+
+        for (; i < blockSize; ++i)
         {
+            if (controlsHeld && designer.isDesignedFor (frequency[i], gainAt (i), qAt (i)))
+                break;
+
             const BiquadCoefficients& c = designer.next (frequency[i], gainAt (i), qAt (i));
             outLeft[i] = leftBiquad.process (inLeft[i], c);
             outRight[i] = rightBiquad.process (inRight[i], c);
         }
+
+        if (i == blockSize)
+            return;
+
+        // The designer rests on the held controls, so the coefficients stay put for the rest of the block:
+        // one call leaves it as a call per sample would, and the biquads run on local copies.
+        const BiquadCoefficients c = designer.next (frequency[i], gainAt (i), qAt (i));
+        Biquad left = leftBiquad;
+        Biquad right = rightBiquad;
+
+        for (; i < blockSize; ++i)
+        {
+            outLeft[i] = left.process (inLeft[i], c);
+            outRight[i] = right.process (inRight[i], c);
+        }
+
+        leftBiquad = left;
+        rightBiquad = right;
     }
 
 private:

@@ -36,6 +36,9 @@ public:
     /// The value the next rendered sample starts from.
     SampleValue getValue() const noexcept { return value; }
 
+    /// True when nothing is pending, so the next block renders getValue() throughout.
+    bool isSettled() const noexcept { return numSegments == 0; }
+
 private:
     struct Segment
     {

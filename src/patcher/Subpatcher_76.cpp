@@ -39,6 +39,7 @@ void Subpatcher_76::process (const SampleValue* const* inputs, std::size_t numIn
                              SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept
 {
     beginBlock (numFrames);
+    const bool controlsHeld = frequencyRamp.isSettled() && gainRamp.isSettled() && qRamp.isSettled();
     frequencyRamp.render (frequencySignal.data(), blockSize, processedSamples);
     gainRamp.render (gainSignal.data(), blockSize, processedSamples);
     qRamp.render (qSignal.data(), blockSize, processedSamples);
@@ -47,7 +48,8 @@ void Subpatcher_76::process (const SampleValue* const* inputs, std::size_t numIn
     const SampleValue* q = qSignal.data();
     filterBlock (inputChannel (inputs, numInputs, 0), inputChannel (inputs, numInputs, 1),
                  outputChannel (outputs, numOutputs, 0), outputChannel (outputs, numOutputs, 1),
-                 frequencySignal.data(), [gain] (std::size_t i) { return gain[i]; }, [q] (std::size_t i) { return q[i]; });
+                 frequencySignal.data(), [gain] (std::size_t i) { return gain[i]; }, [q] (std::size_t i) { return q[i]; },
+                 controlsHeld);
     endBlock();
 }
 

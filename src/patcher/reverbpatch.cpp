@@ -50,6 +50,26 @@ namespace
             }
         }
     };
+
+    /** Runs a DC blocker over each channel in one pass, each output through shape. The blockers work on
+        local copies, so their states stay in registers instead of being reloaded after every store.
+        out may be the input of the other channel: each input sample is read before that index is written.
+    */
+    template <typename Shape>
+    void runDcBlockers (DcBlocker& left, DcBlocker& right, const SampleValue* inLeft, const SampleValue* inRight,
+                        SampleValue* outLeft, SampleValue* outRight, std::size_t numFrames, Shape shape) noexcept
+    {
+        DcBlocker l = left, r = right;
+        for (std::size_t i = 0; i < numFrames; ++i)
+        {
+            const SampleValue yl = l.process (inLeft[i]);
+            const SampleValue yr = r.process (inRight[i]);
+            outLeft[i] = shape (yl);
+            outRight[i] = shape (yr);
+        }
+        left = l;
+        right = r;
+    }
 }
 
 reverbpatch::reverbpatch()
@@ -154,10 +174,7 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
     };
 
     stage (preqLowCut, leftIn, rightIn, s0, s1);
-    for (std::size_t i = 0; i < numFrames; ++i)
-        s2[i] = dcBlockerA.process (s0[i]);
-    for (std::size_t i = 0; i < numFrames; ++i)
-        s0[i] = dcBlockerB.process (s1[i]);
+    runDcBlockers (dcBlockerA, dcBlockerB, s0, s1, s2, s0, numFrames, [] (SampleValue y) { return y; });
     stage (preqLevel, s2, s0, s1, s3);
 
     diffuser.process (s1, s3, diffuserInputs.lfoRate, diffuserInputs.preDelayMs, diffuserInputs.size,
@@ -183,10 +200,8 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
     SampleValue* mixOuts[] = { s2, s0 };
     fullMix.process (mixIns, 5, mixOuts, 2, numFrames);
 
-    for (std::size_t i = 0; i < numFrames; ++i)
-        leftOut[i] = outputClip (dcBlockerC.process (s2[i]));
-    for (std::size_t i = 0; i < numFrames; ++i)
-        rightOut[i] = outputClip (dcBlockerD.process (s0[i]));
+    runDcBlockers (dcBlockerC, dcBlockerD, s2, s0, leftOut, rightOut, numFrames,
+                   [] (SampleValue y) { return outputClip (y); });
 
     processedSamples += (std::int64_t) numFrames;
 }
