@@ -46,19 +46,9 @@ protected:
             return;
 
         // The designer rests on the held controls, so the coefficients stay put for the rest of the block:
-        // one call leaves it as a call per sample would, and the biquads run on local copies.
+        // one call leaves it as a call per sample would, and both channels run side by side.
         const BiquadCoefficients c = designer.next (frequency[i], gainAt (i), qAt (i));
-        Biquad left = leftBiquad;
-        Biquad right = rightBiquad;
-
-        for (; i < blockSize; ++i)
-        {
-            outLeft[i] = left.process (inLeft[i], c);
-            outRight[i] = right.process (inRight[i], c);
-        }
-
-        leftBiquad = left;
-        rightBiquad = right;
+        Biquad::processPair (leftBiquad, rightBiquad, inLeft + i, inRight + i, outLeft + i, outRight + i, blockSize - i, c);
     }
 
 private:
