@@ -33,7 +33,7 @@ void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numIn
     double dryGain = 0.0;
     double wetGain = 0.0;
 
-    for (std::size_t i = 0; i < blockSize; ++i)
+    for (std::size_t i = 0; i < blockSize;)
     {
         const double m = std::clamp (mix[i], 0.0, 1.0);
 
@@ -45,9 +45,17 @@ void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numIn
             wetGain = m > 0.0 ? std::cos ((m - 1.0) * halfPi) : 0.0;
         }
 
-        const SampleValue dl = dryLeft[i], dr = dryRight[i], wl = wetLeft[i], wr = wetRight[i];
-        outLeft[i] = dryGain * dl + wetGain * wl;
-        outRight[i] = dryGain * dr + wetGain * wr;
+        // Mix the whole stretch over which the control holds its value in one tight loop.
+        std::size_t end = i + 1;
+        while (end < blockSize && mix[end] == mix[i])
+            ++end;
+
+        for (; i < end; ++i)
+        {
+            const SampleValue dl = dryLeft[i], dr = dryRight[i], wl = wetLeft[i], wr = wetRight[i];
+            outLeft[i] = dryGain * dl + wetGain * wl;
+            outRight[i] = dryGain * dr + wetGain * wr;
+        }
     }
 
     endBlock();
