@@ -1,4 +1,5 @@
 #include "PatchRig.h"
+#include "../common/PatchTagNames.h"
 
 #include "patcher/ReverbParameters.h"
 
@@ -143,17 +144,9 @@ TEST (ReverbpatchMessages, UnknownTagsAreIgnored)
 TEST (ReverbpatchMessages, TagNamesRoundTrip)
 {
     test::PatchRig rig;
-    const char* names[] = {
-        "setup", "valin", "valout", "format", "listin", "listout",
-        "number_obj-6", "number_obj-20", "number_obj-24", "number_obj-35", "number_obj-42", "number_obj-43",
-        "number_obj-50", "number_obj-68", "number_obj-87", "number_obj-103", "number_obj-105", "number_obj-120",
-        "number_obj-136", "number_obj-139", "toggle_obj-37", "message_obj-39",
-        "preq_LowCut~/toggle_obj-42", "preq_LowCut~/number_obj-37", "preq_Level~/number_obj-5",
-        "preq_Level~/number_obj-7", "preq_Level~/number_obj-14", "postq_Level~/number_obj-5",
-        "postq_Level~/number_obj-7", "postq_Level~/number_obj-14", "HighMid~/number_obj-3", "HighMid~/number_obj-4",
-        "HighMid~/number_obj-7", "HighMid~/number_obj-18", "HighCut~/number_obj-37", "LowCut~/number_obj-37",
-    };
-    for (const char* name : names)
+    for (const char* name : test::patchMessageNames)
+        EXPECT_EQ (rig.patch.tagName (tagOf (name)), name);
+    for (const char* name : test::patchObjectNames)
         EXPECT_EQ (rig.patch.tagName (tagOf (name)), name);
 }
 
