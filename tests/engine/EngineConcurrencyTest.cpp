@@ -49,7 +49,11 @@ namespace
         }
         for (auto& setter : setters)
             setter.join();
-        runBlock (64);
+
+        // A block takes a bounded share of a flood, so what the setters left behind drains over the next
+        // blocks; on a loaded machine they may even finish before the first block above runs.
+        while (parameters->queuedEventCount() > 0)
+            runBlock (64);
 
         std::array<std::size_t, numThreads> nextExpected {};
         std::size_t levelChanges = 0;
