@@ -67,6 +67,7 @@ class CommandLineRejects : public ::testing::TestWithParam<RejectedCase> {};
 
 TEST_P (CommandLineRejects, WithAMessageNamingTheProblem)
 {
+    SCOPED_TRACE (GetParam().commandLine);
     RenderOptions options;
     const auto result = parse (GetParam().commandLine, options);
 

@@ -238,6 +238,7 @@ TEST_P (RenderToolFailure, ExitsWithStatusTwoAndOverwritesNothing)
     writeWav ("six.wav", 6, 48000.0, 16, 100);
     writeWav ("stereo.wav", 2, 48000.0, 16, 100);
 
+    SCOPED_TRACE (GetParam().commandLine);
     const auto result = run (GetParam().commandLine);
 
     EXPECT_EQ (result.status, exitFailure);
