@@ -50,12 +50,12 @@ TEST (Box, EditsLikeADialWithTheNameCutToTenCharacters)
     RepaintProbe window (box, box.getBounds());
     ASSERT_TRUE (RepaintProbe::focus (box));
     ASSERT_TRUE (box.keyPressed (juce::KeyPress ('.', {}, '.')));
-    runMessageLoop (10);  // let the editor settle its opening text before typing on
+    deliverPostedMessages();  // let the editor settle its opening text before typing on
     auto* editor = childLabel (box, 1).getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
     editor->insertTextAtCaret ("5");
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessageLoop (10);
+    deliverPostedMessages();
     EXPECT_FLOAT_EQ (free(), 0.5f);
 
     EXPECT_FALSE (box.keyPressed (juce::KeyPress ('/', {}, '/')));

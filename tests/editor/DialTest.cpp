@@ -146,7 +146,7 @@ TEST_F (DialTest, DigitOpensTheEditorWithThatKeyAndReturnCommitsThroughTheParser
     {
         SCOPED_TRACE (c.opener);
         ASSERT_TRUE (dial.keyPressed (juce::KeyPress (c.opener, {}, (juce::juce_wchar) c.opener)));
-        runMessageLoop (10);  // let the editor settle its opening text before typing on
+        deliverPostedMessages();  // let the editor settle its opening text before typing on
 
         auto* editor = valueBoxOf (dial).getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
@@ -154,7 +154,7 @@ TEST_F (DialTest, DigitOpensTheEditorWithThatKeyAndReturnCommitsThroughTheParser
 
         editor->insertTextAtCaret (c.typed);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runMessageLoop (10);  // the text editor reports Return asynchronously
+        deliverPostedMessages();  // the text editor reports Return asynchronously
 
         EXPECT_FALSE (valueBoxOf (dial).isBeingEdited());
         EXPECT_FLOAT_EQ (freeValue(), c.expected);
@@ -169,14 +169,14 @@ TEST_F (DialTest, InlineEditorTakesAtMostFiveCharactersOfASignedDecimal)
     for (const auto opener : { '-', '.', '0' })
     {
         ASSERT_TRUE (dial.keyPressed (juce::KeyPress (opener, {}, (juce::juce_wchar) opener)));
-        runMessageLoop (10);
+        deliverPostedMessages();
         auto* editor = valueBoxOf (dial).getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
 
         editor->insertTextAtCaret ("a1/2 b34567");
         EXPECT_EQ (editor->getText(), juce::String::charToString (opener) + "1234");
         editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        runMessageLoop (10);
+        deliverPostedMessages();
         EXPECT_FALSE (valueBoxOf (dial).isBeingEdited());
     }
 }
@@ -186,7 +186,7 @@ TEST_F (DialTest, EscapeDiscardsTheTypedValue)
     ASSERT_TRUE (showFocused());
     dial.keyPressed (juce::KeyPress ('9', {}, '9'));
     valueBoxOf (dial).getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    runMessageLoop (10);
+    deliverPostedMessages();
     EXPECT_FALSE (valueBoxOf (dial).isBeingEdited());
     EXPECT_FLOAT_EQ (freeValue(), 0.25f);
 }

@@ -7,6 +7,29 @@ void runMessageLoop (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
+        runMessageLoop (5);
+
+    return condition();
+}
+
+void deliverPostedMessages()
+{
+    // The queue is first in, first out: once this marker arrives, everything posted before it has too.
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return *delivered; })) << "posted messages never arrived";
+}
+
+void recordParameterChanges (juce::AudioProcessorValueTreeState& parameters)
+{
+    // Copying the state writes pending parameter values into the tree first.
+    parameters.copyState();
+}
+
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
                              juce::ModifierKeys mods, int numberOfClicks)
 {
@@ -50,8 +73,7 @@ bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
 bool RepaintProbe::focus (juce::Component& component)
 {
     component.grabKeyboardFocus();
-    runMessageLoop (50);
-    return component.hasKeyboardFocus (false);
+    return runMessageLoopUntil ([&] { return component.hasKeyboardFocus (false); });
 }
 
 RepaintProbe::RepaintProbe (juce::Component& child, juce::Rectangle<int> childBounds)
@@ -61,7 +83,15 @@ RepaintProbe::RepaintProbe (juce::Component& child, juce::Rectangle<int> childBo
     child.setBounds (childBounds);
     addToDesktop (0);
     setVisible (true);
-    runMessageLoop (100);
+    // A new window is painted more than once while the display settles: counting starts after its first
+    // paint, once no other has followed for a while (a child on a timer may never let it rest).
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return paintCount > 0; })) << "the window was never painted";
+    const auto settleUntil = juce::Time::getMillisecondCounter() + 2000;
+    for (auto seen = -1; seen != paintCount && juce::Time::getMillisecondCounter() < settleUntil;)
+    {
+        seen = paintCount;
+        runMessageLoop (150);
+    }
     reset();
 }
 

@@ -4,10 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace editor_test
 {
 /** Runs the message loop for a while, so that timers, async updates and repaints happen. */
 void runMessageLoop (int milliseconds);
+
+/** Runs the message loop until `condition` holds, or gives up after `timeoutMs`; returns the condition.
+    Tests wait on what they need rather than on a guess at how long a loaded machine takes. */
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
+
+/** Runs the message loop until every message posted so far has been delivered. */
+void deliverPostedMessages();
+
+/** Records parameter changes in the state tree (and so in its undo history) now instead of on the
+    tree's own timer, whose interval grows up to half a second while nothing changes. */
+void recordParameterChanges (juce::AudioProcessorValueTreeState& parameters);
 
 /** A mouse event from the main mouse source at `position` in `component`'s coordinates. */
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,

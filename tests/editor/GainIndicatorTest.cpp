@@ -57,8 +57,7 @@ TEST (GainIndicator, RepaintsItsOwnBoundsOnItsTimer)
     GainIndicator lamp ([&] { return level; });
     RepaintProbe window (lamp, { 40, 30, 10, 10 });
 
-    runMessageLoop (400);  // about six timer periods
-    EXPECT_GE (window.paintCount, 3);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return window.paintCount >= 3; }));
     EXPECT_TRUE (juce::Rectangle<int> (40, 30, 10, 10).contains (window.paintedArea));
 }
 }

@@ -50,12 +50,12 @@ TEST_F (LowCutButtonTest, EachPressTogglesAndShrinksTheIconUntilRelease)
 
     button.mouseUp (mouseEvent (button, { 70.0f, 10.0f }));
     EXPECT_NEAR (button.getIcon().getBounds().getHeight(), fitted.getHeight(), 1.0e-3f);
-    runMessageLoop (300);  // the parameter tree records changes on its own timer
+    recordParameterChanges (host.parameters);
 
     button.mouseDown (mouseEvent (button, { 70.0f, 10.0f }));
     button.mouseUp (mouseEvent (button, { 70.0f, 10.0f }));
     EXPECT_FALSE (switchOn());
-    runMessageLoop (300);
+    recordParameterChanges (host.parameters);
 
     // Two presses, two undo steps.
     host.undoManager.undo();

@@ -103,7 +103,7 @@ TEST_F (PluginEditorTest, CtrlZUndoesAndCtrlShiftZRedoesWhetherOrNotThereIsAnyth
     auto& mix = findChild<juce::Component> (*editor, "mix");
     const auto before = value ("mix");
     drag (mix, { 40.0f, 50.0f }, { 0.0f, -30.0f });
-    runMessageLoop (300);  // the parameter tree records changes on its own timer
+    recordParameterChanges (processor.parameters);
     const auto after = value ("mix");
     ASSERT_NE (before, after);
 

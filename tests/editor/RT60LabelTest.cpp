@@ -29,9 +29,8 @@ TEST (RT60Label, RepaintsOnlyWhenTheTextChanges)
     EXPECT_EQ (window.paintCount, 0);
 
     rt60 = 2.6;
-    runMessageLoop (500);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return window.paintCount >= 1; }));
     EXPECT_EQ (label.getValueText(), "2.60 sec");
-    EXPECT_GE (window.paintCount, 1);
 }
 
 TEST (RT60Label, CaptionLeftValueRightInfinityInTheAccent)
