@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 eval "$(scripts/setup.sh --print-env)"
-jobs=${HALCYRA_JOBS:-$(nproc)}
+jobs=$HALCYRA_JOBS
 build_root=${HALCYRA_BUILD_ROOT:-build}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -11,7 +11,7 @@ eval "$(scripts/setup.sh --print-env)"
 build=${HALCYRA_BUILD_ROOT:-build}/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" >/dev/null
-cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "${HALCYRA_JOBS:-$(nproc)}"
+cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "$HALCYRA_JOBS"
 
 render="$build/tools/halcyra-render"
 out=${HALCYRA_BUILD_ROOT:-build}

@@ -155,6 +155,18 @@ fetch_vst3sdk() {
   VST3SDK_DIR="$target"
 }
 
+# Parallel build jobs: one per core, but no more than one per 1.5 GB of free memory, because a JUCE module
+# compiled with the sanitizers takes up to 4 GB. HALCYRA_JOBS overrides it.
+default_jobs() {
+  local cores free_kb
+  cores=$(nproc)
+  free_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)
+  [ -n "$free_kb" ] || { echo "$cores"; return; }
+  local by_memory=$(( free_kb / 1572864 ))
+  [ "$by_memory" -ge 1 ] || by_memory=1
+  echo $(( by_memory < cores ? by_memory : cores ))
+}
+
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
@@ -163,4 +175,5 @@ log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}
 if [ "$PRINT_ENV" = 1 ]; then
   echo "export HALCYRA_JUCE_DIR='$JUCE_DIR'"
   echo "export HALCYRA_VST3SDK_DIR='$VST3SDK_DIR'"
+  echo "export HALCYRA_JOBS='${HALCYRA_JOBS:-$(default_jobs)}'"
 fi

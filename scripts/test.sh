@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 eval "$(scripts/setup.sh --print-env)"
-jobs=${HALCYRA_JOBS:-$(nproc)}
+jobs=$HALCYRA_JOBS
 build_root=${HALCYRA_BUILD_ROOT:-build}
 
 configure_and_test() {
