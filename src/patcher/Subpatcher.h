@@ -42,6 +42,8 @@ public:
     /// The engine whose clock this stage follows. Until it is set, events count as at the block start.
     void setEngineAndPatcher (EngineLink& engineLink) noexcept { engine = &engineLink; }
 
+    /// The stage's name in the patch ("LowCut~"), which also keys its preset entry.
+    const std::string& getName() const noexcept { return patchName; }
     ParameterIndex getNumParameters() const noexcept { return 0; }
     std::size_t getNumInputChannels() const noexcept { return numInputChannels; }
     std::size_t getNumOutputChannels() const noexcept { return 2; }

@@ -4,7 +4,6 @@
 
 #include "OutputClip.h"
 #include "PatchRound.h"
-#include "ReverbParameters.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,11 +13,20 @@ namespace halcyra
 
 namespace
 {
-    /// Parameter indices with their start-up ranks; lower ranks are resent first.
+    /// Parameter indices with their start-up ranks, in table order until sorted; lower ranks are resent first.
     struct StartupOrder
     {
-        std::array<ParameterIndex, param::count> index { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
-        std::array<int, param::count> rank { 1, 1, 9, 9, 0, 0, 0, 0, 0, 6, 0, 0, 5, 6, 7, 0, 6, 0, 5, 0 };
+        std::array<ParameterIndex, param::count> index {};
+        std::array<int, param::count> rank {};
+
+        StartupOrder() noexcept
+        {
+            for (const auto& row : reverbParameterTable)
+            {
+                index[row.index] = row.index;
+                rank[row.index] = row.startupRank;
+            }
+        }
 
         void swapEntries (std::size_t a, std::size_t b) noexcept
         {

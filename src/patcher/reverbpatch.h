@@ -3,6 +3,7 @@
 #include "engine/PatcherInterface.h"
 #include "patcher/NumberBox.h"
 #include "patcher/Ramp.h"
+#include "patcher/ReverbParameters.h"
 #include "patcher/ScaleMap.h"
 #include "patcher/Snapshot.h"
 #include "patcher/Subpatcher_72.h"
@@ -35,7 +36,7 @@ namespace halcyra
 class reverbpatch final : public PatcherInterface
 {
 public:
-    static constexpr ParameterIndex numParameters = 20;
+    static constexpr ParameterIndex numParameters = param::count;
     /// The clock under which the reverb-time estimate is reported back to the patch.
     static constexpr ClockId rt60Clock = 0x622A0C4F;
 

@@ -1,40 +1,15 @@
-// The parameter table of the reverb patch and the operations that read, convert and set its slots.
+// The operations that read, convert and set the patch's parameter slots, following the table in
+// ReverbParameters.h.
 
 #include "reverbpatch.h"
 
 #include "PatchRound.h"
-#include "ReverbParameters.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace halcyra
 {
-
-// The six parameters whose minimum is above 0 start at 0 and reach their minimum through the start-up resend.
-const std::array<ParameterDefinition, param::count> reverbParameterTable { {
-    // id            display name     unit      min     max     initial exponent steps construction
-    { "lowcut",      "preq_LowCut",   "On/Off", 0.0,    1.0,    0.0,    1.0,     2,    0.0 },
-    { "low_cut",     "LowCut",        "Hz",     10.0,   800.0,  10.0,   5.0,     0,    0.0 },
-    { "preq_level",  "preq_Level",    "%",      -100.0, 100.0,  0.0,    1.0,     0,    0.0 },
-    { "post_level",  "post_Level",    "%",      -100.0, 100.0,  0.0,    1.0,     0,    0.0 },
-    { "r_Feedback",  "",              "%",      0.0,    100.0,  50.0,   1.0,     0,    50.0 },
-    { "r_InGain",    "",              "%",      0.0,    100.0,  70.0,   1.0,     0,    70.0 },
-    { "lfo1_rate",   "",              "%",      0.0,    3.0,    0.2,    1.0,     0,    0.2 },
-    { "r_Damp",      "",              "%",      0.0,    100.0,  20.0,   1.0,     0,    20.0 },
-    { "apf_g",       "",              "",       0.0,    10.0,   4.0,    1.0,     0,    4.0 },
-    { "mix",         "full_Mix",      "%",      0.0,    100.0,  0.0,    1.0,     0,    0.0 },
-    { "pre_del",     "",              "",       0.0,    500.0,  20.0,   2.25,    0,    20.0 },
-    { "Size",        "",              "",       0.0,    100.0,  45.0,   1.0,     0,    45.0 },
-    { "himidfq",     "HighMidFreq",   "Hz",     1000.0, 8000.0, 1000.0, 2.025,   0,    0.0 },
-    { "himid_lev",   "HighMid_lev",   "db",     -18.0,  18.0,   0.0,    1.0,     0,    0.0 },
-    { "high_cut",    "high_cut",      "Hz",     1000.0, 16000.0, 1000.0, 2.25,   0,    0.0 },
-    { "lfo1_bw",     "",              "",       0.0,    2.0,    0.3,    1.0,     0,    0.3 },
-    { "himid_qf",    "HighMid_qf",    "q",      0.25,   5.0,    0.25,   1.0,     0,    0.0 },
-    { "rt60_param",  "",              "",       0.0,    6907.0, 0.0,    1.0,     0,    0.0 },
-    { "xover",       "XoverFreq",     "Hz",     100.0,  2000.0, 100.0,  2.025,   0,    0.0 },
-    { "bass_mult",   "",              "x",      0.25,   2.0,    0.25,   1.0,     0,    0.0 },
-} };
 
 namespace
 {

@@ -2,8 +2,6 @@
 
 #include "reverbpatch.h"
 
-#include "ReverbParameters.h"
-
 #include <cmath>
 
 namespace halcyra
@@ -15,22 +13,34 @@ namespace
     constexpr const char* subpatchersKey = "__sps";
     constexpr const char* valueKey = "value";
 
-    // In the order forEachSubpatcher visits them.
-    constexpr const char* subpatcherNames[] = { "Full_Mix~", "postq_Level~", "LowCut~", "HighCut~",
-                                                "HighMid~", "preq_Level~", "preq_LowCut~" };
+    using PresetOrder = std::array<param::Index, numPresetParameters>;
 
-    // r_InGain is in neither list: a preset never changes the input gain.
-    constexpr param::Index writeOrder[] = {
-        param::pre_del, param::apf_g, param::Size, param::lowcut, param::preq_level, param::mix, param::low_cut,
-        param::himidfq, param::post_level, param::himid_lev, param::high_cut, param::lfo1_bw, param::himid_qf,
-        param::r_Feedback, param::lfo1_rate, param::r_Damp, param::rt60_param, param::xover, param::bass_mult,
-    };
-    constexpr param::Index readOrder[] = {
-        param::pre_del, param::apf_g, param::Size, param::lfo1_bw, param::r_Feedback, param::lfo1_rate,
-        param::r_Damp, param::rt60_param, param::bass_mult, param::lowcut, param::low_cut, param::himidfq,
-        param::xover, param::mix, param::himid_lev, param::himid_qf, param::high_cut, param::preq_level,
-        param::post_level,
-    };
+    /// The stored parameters sorted by the table's columns: by preset position, or by start-up rank first.
+    constexpr PresetOrder presetOrder (bool byStartupRank) noexcept
+    {
+        PresetOrder order {};
+        std::size_t n = 0;
+        for (const auto& row : reverbParameterTable)
+        {
+            if (row.presetPosition == notInPreset)
+                continue;
+
+            const auto comesBefore = [byStartupRank] (const ParameterDefinition& a, const ParameterDefinition& b) {
+                if (byStartupRank && a.startupRank != b.startupRank)
+                    return a.startupRank < b.startupRank;
+                return a.presetPosition < b.presetPosition;
+            };
+            std::size_t i = n++;
+            for (; i > 0 && comesBefore (row, reverbParameterTable[order[i - 1]]); --i)
+                order[i] = order[i - 1];
+            order[i] = row.index;
+        }
+        return order;
+    }
+
+    constexpr PresetOrder writeOrder = presetOrder (false);
+    // Restoring follows the start-up order, so a preset reaches the objects in the order start-up does.
+    constexpr PresetOrder readOrder = presetOrder (true);
 }
 
 void reverbpatch::writePreset (PatcherState& state)
@@ -41,16 +51,14 @@ void reverbpatch::writePreset (PatcherState& state)
         state.getSubState (reverbParameterTable[index].id).setNumber (valueKey, parameters[index].value);
 
     auto& subpatcherStates = state.getSubState (subpatchersKey);
-    std::size_t i = 0;
-    forEachSubpatcher ([&] (auto& subpatcher) { subpatcher.writePreset (subpatcherStates.getSubState (subpatcherNames[i++])); });
+    forEachSubpatcher ([&] (auto& subpatcher) { subpatcher.writePreset (subpatcherStates.getSubState (subpatcher.getName())); });
 }
 
 void reverbpatch::readPreset (MillisecondTime time, PatcherState& state)
 {
     advanceTime (time);
     auto& subpatcherStates = state.getSubState (subpatchersKey);
-    std::size_t i = 0;
-    forEachSubpatcher ([&] (auto& subpatcher) { subpatcher.readPreset (time, subpatcherStates.getSubState (subpatcherNames[i++])); });
+    forEachSubpatcher ([&] (auto& subpatcher) { subpatcher.readPreset (time, subpatcherStates.getSubState (subpatcher.getName())); });
 
     for (const auto index : readOrder)
     {

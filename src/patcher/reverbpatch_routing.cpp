@@ -3,39 +3,61 @@
 
 #include "reverbpatch.h"
 
-#include "ReverbParameters.h"
-
 #include <algorithm>
+#include <cstddef>
 
 namespace halcyra
 {
 
+namespace
+{
+    /// The routes sit in the order of param::Index, one per parameter.
+    template <typename Route, std::size_t numRoutes>
+    constexpr bool routesFollowTheTable (const Route (&routes)[numRoutes]) noexcept
+    {
+        if (numRoutes != param::count)
+            return false;
+        for (std::size_t i = 0; i < numRoutes; ++i)
+            if (routes[i].index != i || routes[i].input == nullptr)
+                return false;
+        return true;
+    }
+}
+
 void reverbpatch::routeParameter (ParameterIndex index, double value)
 {
-    switch (index)
+    // Each parameter slot feeds the input routine of the first object below it.
+    struct Route
     {
-        case param::lowcut:     toggle_obj_37_value_set (value); break;
-        case param::low_cut:    number_obj_24_value_set (value); break;
-        case param::preq_level: number_obj_68_value_set (value); break;
-        case param::post_level: number_obj_87_value_set (value); break;
-        case param::r_Feedback: number_obj_35_value_set (value); break;
-        case param::r_InGain:   inputGain_set (value); break;
-        case param::lfo1_rate:  lfoRate_set (value); break;
-        case param::r_Damp:     damping_set (value); break;
-        case param::apf_g:      allpassGain_set (value); break;
-        case param::mix:        number_obj_139_value_set (value); break;
-        case param::pre_del:    preDelay_set (value); break;
-        case param::Size:       number_obj_20_value_set (value); break;
-        case param::himidfq:    number_obj_105_value_set (value); break;
-        case param::himid_lev:  number_obj_103_value_set (value); break;
-        case param::high_cut:   number_obj_6_value_set (value); break;
-        case param::lfo1_bw:    lfoDepth_set (value); break;
-        case param::himid_qf:   number_obj_43_value_set (value); break;
-        case param::rt60_param: number_obj_42_value_set (value); break;
-        case param::xover:      number_obj_50_value_set (value); break;
-        case param::bass_mult:  number_obj_120_value_set (value); break;
-        default: break;
-    }
+        param::Index index;
+        void (reverbpatch::*input) (double);
+    };
+    static constexpr Route routes[] = {
+        { param::lowcut,     &reverbpatch::toggle_obj_37_value_set },
+        { param::low_cut,    &reverbpatch::number_obj_24_value_set },
+        { param::preq_level, &reverbpatch::number_obj_68_value_set },
+        { param::post_level, &reverbpatch::number_obj_87_value_set },
+        { param::r_Feedback, &reverbpatch::number_obj_35_value_set },
+        { param::r_InGain,   &reverbpatch::inputGain_set },
+        { param::lfo1_rate,  &reverbpatch::lfoRate_set },
+        { param::r_Damp,     &reverbpatch::damping_set },
+        { param::apf_g,      &reverbpatch::allpassGain_set },
+        { param::mix,        &reverbpatch::number_obj_139_value_set },
+        { param::pre_del,    &reverbpatch::preDelay_set },
+        { param::Size,       &reverbpatch::number_obj_20_value_set },
+        { param::himidfq,    &reverbpatch::number_obj_105_value_set },
+        { param::himid_lev,  &reverbpatch::number_obj_103_value_set },
+        { param::high_cut,   &reverbpatch::number_obj_6_value_set },
+        { param::lfo1_bw,    &reverbpatch::lfoDepth_set },
+        { param::himid_qf,   &reverbpatch::number_obj_43_value_set },
+        { param::rt60_param, &reverbpatch::number_obj_42_value_set },
+        { param::xover,      &reverbpatch::number_obj_50_value_set },
+        { param::bass_mult,  &reverbpatch::number_obj_120_value_set },
+    };
+    static_assert (routesFollowTheTable (routes), "one route per parameter, in the order of param::Index");
+
+    if (index < param::count)
+        (this->*routes[index].input) (value);
 }
 
 void reverbpatch::toggle_obj_37_value_set (double value)

@@ -1,15 +1,80 @@
 #include "ParameterAttributes.h"
 #include "PluginProcessor.h"
 
+#include <patcher/ReverbParameters.h>
+
+#include <iterator>
+
 namespace
 {
-struct FloatParameterRow
+namespace param = halcyra::param;
+
+/** What the host adds to a patch parameter: its name, its skew, its default and its value text. The ID
+    and the range are the patch's own, so the real value is forwarded unchanged.
+*/
+struct HostParameterRow
 {
-    const char* id;
+    param::Index index;
     const char* name;
-    float start, end, skew, defaultValue;
-    const juce::AudioParameterFloatAttributes& attributes;
+    float skew;
+    float defaultValue;
+    const juce::AudioParameterFloatAttributes& (*attributes)();  ///< nullptr for the framework's own text
 };
+
+// Host order, which is also the order of the saved state; a switch (two steps) ignores the skew and the text.
+constexpr HostParameterRow hostParameters[] = {
+    { param::lowcut,     "lowcut",      1.0f, 0.0f,    nullptr },
+    { param::low_cut,    "low cut",     0.5f, 20.0f,   ParameterAttributes::hertz },
+    { param::post_level, "out",         1.0f, 0.0f,    ParameterAttributes::percent },
+    { param::preq_level, "in",          1.0f, 0.0f,    ParameterAttributes::percent },
+    { param::r_Feedback, "decay",       0.5f, 50.0f,   ParameterAttributes::percent },
+    { param::r_InGain,   "r_InGain",    1.0f, 70.0f,   ParameterAttributes::percent },
+    { param::lfo1_rate,  "mod rate",    0.5f, 0.2f,    nullptr },
+    { param::r_Damp,     "damping",     1.0f, 10.0f,   ParameterAttributes::percent },
+    { param::apf_g,      "early shape", 1.0f, 5.0f,    nullptr },
+    { param::mix,        "mix",         1.0f, 50.0f,   ParameterAttributes::percent },
+    { param::pre_del,    "pre delay",   1.0f, 20.0f,   ParameterAttributes::milliseconds },
+    { param::Size,       "size",        1.0f, 50.0f,   ParameterAttributes::percent },
+    { param::himidfq,    "brightness",  0.5f, 2000.0f, ParameterAttributes::hertz },
+    { param::high_cut,   "high cut",    0.5f, 8000.0f, ParameterAttributes::hertz },
+    { param::lfo1_bw,    "mod amount",  0.8f, 0.3f,    nullptr },
+    { param::xover,      "bass freq",   0.5f, 300.0f,  ParameterAttributes::hertz },
+    { param::bass_mult,  "bass mult",   1.0f, 1.0f,    nullptr },
+    { param::rt60_param, "rt60_param",  1.0f, 0.0f,    nullptr },
+    { param::himid_qf,   "qf",          1.0f, 0.25f,   nullptr },
+    { param::himid_lev,  "gain",        1.0f, 10.0f,   ParameterAttributes::decibel },
+};
+
+/// Each default lies in its patch range: the framework would otherwise clamp it without a word.
+constexpr bool defaultsLieInTheirRanges() noexcept
+{
+    for (const auto& row : hostParameters)
+    {
+        const auto& patchParameter = halcyra::reverbParameterTable[row.index];
+        if (row.defaultValue < patchParameter.min || row.defaultValue > patchParameter.max)
+            return false;
+    }
+    return true;
+}
+
+constexpr bool everyPatchParameterHasOneHostRow() noexcept
+{
+    if (std::size (hostParameters) != param::count)
+        return false;
+
+    for (std::size_t index = 0; index < param::count; ++index)
+    {
+        int rows = 0;
+        for (const auto& row : hostParameters)
+            rows += row.index == index ? 1 : 0;
+        if (rows != 1)
+            return false;
+    }
+    return true;
+}
+
+static_assert (everyPatchParameterHasOneHostRow(), "each patch parameter is one host parameter");
+static_assert (defaultsLieInTheirRanges(), "a host default lies in its patch parameter's range");
 
 constexpr int parameterVersion = 1;
 constexpr float parameterInterval = 0.01f;
@@ -18,42 +83,25 @@ constexpr float parameterInterval = 0.01f;
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
 {
     const juce::AudioParameterFloatAttributes plainText;
-    const auto& percent = ParameterAttributes::percent();
-    const auto& hertz = ParameterAttributes::hertz();
-
-    // Ranges are the patch's own, in the same units: the real value is forwarded unchanged.
-    const FloatParameterRow floatParameters[] = {
-        { "low_cut",    "low cut",     10.0f,   800.0f,   0.5f, 20.0f,   hertz },
-        { "post_level", "out",         -100.0f, 100.0f,   1.0f, 0.0f,    percent },
-        { "preq_level", "in",          -100.0f, 100.0f,   1.0f, 0.0f,    percent },
-        { "r_Feedback", "decay",       0.0f,    100.0f,   0.5f, 50.0f,   percent },
-        { "r_InGain",   "r_InGain",    0.0f,    100.0f,   1.0f, 70.0f,   percent },
-        { "lfo1_rate",  "mod rate",    0.0f,    3.0f,     0.5f, 0.2f,    plainText },
-        { "r_Damp",     "damping",     0.0f,    100.0f,   1.0f, 10.0f,   percent },
-        { "apf_g",      "early shape", 0.0f,    10.0f,    1.0f, 5.0f,    plainText },
-        { "mix",        "mix",         0.0f,    100.0f,   1.0f, 50.0f,   percent },
-        { "pre_del",    "pre delay",   0.0f,    500.0f,   1.0f, 20.0f,   ParameterAttributes::milliseconds() },
-        { "Size",       "size",        0.0f,    100.0f,   1.0f, 50.0f,   percent },
-        { "himidfq",    "brightness",  1000.0f, 8000.0f,  0.5f, 2000.0f, hertz },
-        { "high_cut",   "high cut",    1000.0f, 16000.0f, 0.5f, 8000.0f, hertz },
-        { "lfo1_bw",    "mod amount",  0.0f,    2.0f,     0.8f, 0.3f,    plainText },
-        { "xover",      "bass freq",   100.0f,  2000.0f,  0.5f, 300.0f,  hertz },
-        { "bass_mult",  "bass mult",   0.25f,   2.0f,     1.0f, 1.0f,    plainText },
-        { "rt60_param", "rt60_param",  0.0f,    6907.0f,  1.0f, 0.0f,    plainText },
-        { "himid_qf",   "qf",          0.25f,   5.0f,     1.0f, 0.25f,   plainText },
-        { "himid_lev",  "gain",        -18.0f,  18.0f,    1.0f, 10.0f,   ParameterAttributes::decibel() },
-    };
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "lowcut", parameterVersion },
-                                                            "lowcut", false));
 
-    for (const auto& row : floatParameters)
+    for (const auto& row : hostParameters)
     {
-        const juce::NormalisableRange<float> range { row.start, row.end, parameterInterval, row.skew };
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { row.id, parameterVersion },
-                                                                 row.name, range, row.defaultValue,
-                                                                 row.attributes));
+        const auto& patchParameter = halcyra::reverbParameterTable[row.index];
+        const juce::ParameterID id { patchParameter.id, parameterVersion };
+
+        if (patchParameter.steps == 2)
+        {
+            layout.add (std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue > 0.5f));
+            continue;
+        }
+
+        const juce::NormalisableRange<float> range { static_cast<float> (patchParameter.min),
+                                                     static_cast<float> (patchParameter.max),
+                                                     parameterInterval, row.skew };
+        layout.add (std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.defaultValue,
+                                                                 row.attributes != nullptr ? row.attributes()
+                                                                                           : plainText));
     }
 
     return layout;

@@ -1,9 +1,12 @@
 #include "ExpectedParameters.h"
 
+#include <patcher/reverbpatch.h>
 #include <plugin/ParameterAttributes.h>
 #include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -38,6 +41,52 @@ TEST (ParameterLayout, HostSeesTwentyParametersInOrderWithTheirRangesDefaultsAnd
         EXPECT_NEAR (processor.parameters.getRawParameterValue (expected.id)->load(), expected.defaultValue, 1.0e-4f);
         EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 100), expected.defaultText);
     }
+}
+
+/// The patch parameter with the given ID, or the invalid index.
+halcyra::ParameterIndex findPatchParameter (const halcyra::reverbpatch& patch, const juce::String& id)
+{
+    for (halcyra::ParameterIndex index = 0; index < patch.getNumParameters(); ++index)
+        if (id == juce::String (patch.getParameterId (index)))
+            return index;
+    return halcyra::invalidParameterIndex;
+}
+
+// The host forwards real values unchanged, so each host parameter must span exactly the patch parameter's
+// range, and every value the host can hold must pass the patch's constraint as it is.
+TEST (ParameterLayout, EachHostParameterSpansItsPatchParameterAndHoldsOnlyValuesThePatchKeeps)
+{
+    PluginProcessor processor;
+    const halcyra::reverbpatch patch;
+    std::vector<int> hostParametersPerPatchParameter (patch.getNumParameters(), 0);
+
+    for (auto* hostParameter : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (hostParameter);
+        ASSERT_NE (parameter, nullptr);
+        SCOPED_TRACE (parameter->getParameterID());
+
+        const auto index = findPatchParameter (patch, parameter->getParameterID());
+        ASSERT_NE (index, halcyra::invalidParameterIndex);
+        ++hostParametersPerPatchParameter[index];
+
+        halcyra::ParameterDescriptor descriptor;
+        patch.getParameterInfo (index, descriptor);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr, descriptor.steps == 2)
+            << "a two-step patch parameter is a switch on the host";
+
+        EXPECT_EQ (parameter->convertFrom0to1 (0.0f), static_cast<float> (descriptor.min));
+        EXPECT_EQ (parameter->convertFrom0to1 (1.0f), static_cast<float> (descriptor.max));
+
+        for (int step = 0; step <= 64; ++step)
+        {
+            const auto value = parameter->convertFrom0to1 (static_cast<float> (step) / 64.0f);
+            EXPECT_EQ (patch.constrainParameterValue (index, value), static_cast<double> (value)) << step;
+        }
+    }
+
+    EXPECT_EQ (hostParametersPerPatchParameter, std::vector<int> (patch.getNumParameters(), 1))
+        << "every patch parameter has exactly one host parameter";
 }
 
 TEST (ParameterLayout, FloatParametersStepInHundredthsAndTheSwitchIsABool)
