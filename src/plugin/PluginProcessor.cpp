@@ -30,40 +30,13 @@ PluginProcessor::PluginProcessor()
     lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("lowcut"));
     jassert (lowCutParameter != nullptr);
 
-    registerEngineParameters();
+    parameters.addParameterListener ("lowcut", this);
     rt60Index = engine.findParameterIndex ("rt60_param");
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    for (const auto& [id, index] : parameterIndices)
-        parameters.removeParameterListener (id, this);
-}
-
-/// Maps every visible patch parameter to the host parameter of the same ID and sends the host's value,
-/// which reaches the patch after its own start-up values and so wins.
-void PluginProcessor::registerEngineParameters()
-{
-    for (halcyra::ParameterIndex index = 0; index < engine.getNumParameters(); ++index)
-    {
-        halcyra::ParameterDescriptor descriptor;
-        engine.getParameterInfo (index, descriptor);
-
-        if (! descriptor.visible)
-            continue;
-
-        const juce::String id { engine.getParameterId (index) };
-        auto* value = parameters.getRawParameterValue (id);
-
-        if (value == nullptr || ! parameterIndices.emplace (id, index).second)
-            continue;
-
-        if (id == "lowcut")
-            lowCutIndex = index;
-
-        parameters.addParameterListener (id, this);
-        engine.setParameterValue (index, static_cast<double> (value->load()), 0.0);
-    }
+    parameters.removeParameterListener ("lowcut", this);
 }
 
 //==============================================================================
@@ -154,17 +127,10 @@ void PluginProcessor::publishLevels (int numSamples) noexcept
     publishedOutputLevel.store (outputLevel.getCurrentValue());
 }
 
-void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+// Only the switch is listened to here; the bindings forward every parameter to the engine.
+void PluginProcessor::parameterChanged (const juce::String&, float newValue)
 {
-    const auto entry = parameterIndices.find (parameterID);
-
-    if (entry == parameterIndices.end())
-        return;
-
-    engine.setParameterValue (entry->second, static_cast<double> (newValue), 0.0);
-
-    if (entry->second == lowCutIndex)
-        lowCutOn.store (newValue > 0.5f);
+    lowCutOn.store (newValue > 0.5f);
 }
 
 //==============================================================================

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConverterStage.h"
+#include "ParameterBindings.h"
 
 #include <engine/CoreObject.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <unordered_map>
 
 /** The audio processor the host talks to: twenty host parameters forwarded to the reverb engine, the
     converter stages the "lowcut" switch engages around it, the saved state, and the input and output
@@ -79,14 +79,12 @@ public:
 private:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void registerEngineParameters();
     void publishLevels (int numSamples) noexcept;
 
     juce::SmoothedValue<float> inputLevel, outputLevel;
     halcyra::CoreObject engine;
-    std::unordered_map<juce::String, halcyra::ParameterIndex> parameterIndices;
+    ParameterBindings engineParameters { parameters, engine };
     halcyra::ParameterIndex rt60Index = halcyra::invalidParameterIndex;
-    halcyra::ParameterIndex lowCutIndex = halcyra::invalidParameterIndex;
     juce::AudioParameterBool* lowCutParameter = nullptr;
     int levelUpdateCounter = 0;
 
