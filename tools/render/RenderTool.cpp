@@ -2,13 +2,14 @@
 
 #include "render/AudioFiles.h"
 #include "render/CommandLine.h"
-#include "render/DecayAnalysis.h"
 #include "render/DecayPlot.h"
 #include "render/OfflineRenderer.h"
 #include "render/ParameterSettings.h"
 #include "render/PluginEstimate.h"
 #include "render/ProgressBar.h"
 #include "render/TestSignal.h"
+
+#include <reverb/DecayAnalysis.h>
 
 #include <iomanip>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "render/DecayAnalysis.h"
+#include "reverb/DecayAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-namespace halcyra::render
+namespace halcyra
 {
 namespace
 {
@@ -95,4 +95,4 @@ TEST (Correlation, IsOneForEqualMinusOneForInvertedAndZeroForSilentSignals)
 }
 
 } // namespace
-} // namespace halcyra::render
+} // namespace halcyra

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-namespace halcyra::render
+namespace halcyra
 {
+
+// Measurements of a reverb's impulse response, for the renderer's analysis and the core's tests. Each
+// function takes single- or double-precision samples.
 
 /// Reverberation times in seconds, each NaN when the decay curve does not fall through its range.
 struct DecayTimes
@@ -18,12 +21,14 @@ struct DecayTimes
     to the whole response's energy (0 dB at sample 0, falling to the last sample's share). Silence after the
     last non-zero sample reads -300 dB.
 */
-std::vector<double> energyDecayCurve (const float* response, std::size_t length);
+template <typename Sample>
+std::vector<double> energyDecayCurve (const Sample* response, std::size_t length);
 
 /** Where the response starts: the first sample whose energy comes within 20 dB of the strongest sample's,
     so a pre-delay does not count as decay. 0 for silence.
 */
-std::size_t findOnset (const float* response, std::size_t length);
+template <typename Sample>
+std::size_t findOnset (const Sample* response, std::size_t length);
 
 /** The decay time of a least-squares line through the curve from where it first falls to upperDb to where
     it first falls to lowerDb, both searched from `onset` on, extrapolated to 60 dB. NaN if the curve never
@@ -33,9 +38,11 @@ double fitDecayTime (const std::vector<double>& curveDb, std::size_t onset, doub
                      double upperDb, double lowerDb);
 
 /// EDT, T20 and T30 of one channel's impulse response.
-DecayTimes measureDecay (const float* response, std::size_t length, double sampleRate);
+template <typename Sample>
+DecayTimes measureDecay (const Sample* response, std::size_t length, double sampleRate);
 
 /// Normalised correlation of two signals over [from, to), in -1..1; 0 if either is silent there.
-double correlation (const float* a, const float* b, std::size_t from, std::size_t to);
+template <typename Sample>
+double correlation (const Sample* a, const Sample* b, std::size_t from, std::size_t to);
 
-} // namespace halcyra::render
+} // namespace halcyra

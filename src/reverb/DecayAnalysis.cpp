@@ -1,10 +1,10 @@
-#include "render/DecayAnalysis.h"
+#include "DecayAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace halcyra::render
+namespace halcyra
 {
 namespace
 {
@@ -19,7 +19,8 @@ namespace
     }
 } // namespace
 
-std::vector<double> energyDecayCurve (const float* response, std::size_t length)
+template <typename Sample>
+std::vector<double> energyDecayCurve (const Sample* response, std::size_t length)
 {
     std::vector<double> curve (length, silenceDb);
     std::vector<double> remaining (length);
@@ -39,17 +40,18 @@ std::vector<double> energyDecayCurve (const float* response, std::size_t length)
     return curve;
 }
 
-std::size_t findOnset (const float* response, std::size_t length)
+template <typename Sample>
+std::size_t findOnset (const Sample* response, std::size_t length)
 {
-    float peak = 0.0f;
+    Sample peak = 0;
 
     for (std::size_t i = 0; i < length; ++i)
         peak = std::max (peak, std::abs (response[i]));
 
-    const auto threshold = peak * 0.1f; // -20 dB in amplitude
+    const auto threshold = peak * Sample (0.1); // -20 dB in amplitude
 
     for (std::size_t i = 0; i < length; ++i)
-        if (peak > 0.0f && std::abs (response[i]) >= threshold)
+        if (peak > 0 && std::abs (response[i]) >= threshold)
             return i;
 
     return 0;
@@ -86,7 +88,8 @@ double fitDecayTime (const std::vector<double>& curveDb, std::size_t onset, doub
     return slopeDbPerSecond < 0.0 ? -60.0 / slopeDbPerSecond : notMeasured;
 }
 
-DecayTimes measureDecay (const float* response, std::size_t length, double sampleRate)
+template <typename Sample>
+DecayTimes measureDecay (const Sample* response, std::size_t length, double sampleRate)
 {
     const auto curve = energyDecayCurve (response, length);
     const auto onset = findOnset (response, length);
@@ -96,7 +99,8 @@ DecayTimes measureDecay (const float* response, std::size_t length, double sampl
              fitDecayTime (curve, onset, sampleRate, -5.0, -35.0) };
 }
 
-double correlation (const float* a, const float* b, std::size_t from, std::size_t to)
+template <typename Sample>
+double correlation (const Sample* a, const Sample* b, std::size_t from, std::size_t to)
 {
     double cross = 0.0, energyA = 0.0, energyB = 0.0;
 
@@ -110,4 +114,13 @@ double correlation (const float* a, const float* b, std::size_t from, std::size_
     return energyA > 0.0 && energyB > 0.0 ? cross / std::sqrt (energyA * energyB) : 0.0;
 }
 
-} // namespace halcyra::render
+template std::vector<double> energyDecayCurve (const float*, std::size_t);
+template std::vector<double> energyDecayCurve (const double*, std::size_t);
+template std::size_t findOnset (const float*, std::size_t);
+template std::size_t findOnset (const double*, std::size_t);
+template DecayTimes measureDecay (const float*, std::size_t, double);
+template DecayTimes measureDecay (const double*, std::size_t, double);
+template double correlation (const float*, const float*, std::size_t, std::size_t);
+template double correlation (const double*, const double*, std::size_t, std::size_t);
+
+} // namespace halcyra
