@@ -1,6 +1,6 @@
 #include "HostedInstance.h"
 
-#include <plugin/BufferChecks.h>
+#include <BufferChecks.h>
 #include <plugin/ExpectedParameters.h>
 
 #include <gtest/gtest.h>

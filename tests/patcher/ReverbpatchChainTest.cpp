@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "PatchRig.h"
 #include "ReverbTimeModel.h"
+#include "TestSignals.h"
 
 #include "patcher/ReverbParameters.h"
 #include "reverb/DcBlocker.h"
@@ -30,14 +31,6 @@ void fillTestSignal (test::PatchRig& rig, std::size_t start, std::size_t frames)
         rig.left[i] = testSignal (start + i, 0);
         rig.right[i] = testSignal (start + i, 1);
     }
-}
-
-double energy (const std::vector<SampleValue>& signal, std::size_t frames)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < frames; ++i)
-        sum += signal[i] * signal[i];
-    return sum;
 }
 
 TEST (ReverbpatchChain, DryMixIsTheInputDcBlockedAndClipped)
@@ -79,8 +72,8 @@ TEST (ReverbpatchChain, AFullyWetMixMakesATailFromTheInput)
     for (int block = 0; block < 40; ++block)
     {
         rig.renderSilence (1);
-        tailLeft += energy (rig.left, rig.blockSize);
-        tailRight += energy (rig.right, rig.blockSize);
+        tailLeft += test::energy (rig.left, 0, rig.blockSize);
+        tailRight += test::energy (rig.right, 0, rig.blockSize);
         for (std::size_t i = 0; i < rig.blockSize; ++i)
             difference += std::fabs (rig.left[i] - rig.right[i]);
     }
@@ -105,7 +98,7 @@ TEST (ReverbpatchChain, OneInputChannelReadsSilenceOnTheRight)
         ASSERT_EQ (mono.left, silentRight.left) << block;
         ASSERT_EQ (mono.right, silentRight.right) << block;
     }
-    EXPECT_GT (energy (mono.right, mono.blockSize), 0.0) << "the wet right channel comes from the left input";
+    EXPECT_GT (test::energy (mono.right, 0, mono.blockSize), 0.0) << "the wet right channel comes from the left input";
 }
 
 TEST (ReverbpatchChain, InPlaceAndSeparateBuffersGiveTheSameResult)
@@ -195,8 +188,8 @@ TEST (ReverbpatchChain, UnchangedPrepareKeepsStateAndForcedPrepareClearsIt)
     EXPECT_EQ (reference.right, unchanged.right);
 
     // The forced prepare cleared the delay lines, the filters and the DC blockers: the tail is gone.
-    const double referenceTail = energy (reference.left, 512) + energy (reference.right, 512);
-    const double forcedTail = energy (forced.left, 512) + energy (forced.right, 512);
+    const double referenceTail = test::energy (reference.left, 0, 512) + test::energy (reference.right, 0, 512);
+    const double forcedTail = test::energy (forced.left, 0, 512) + test::energy (forced.right, 0, 512);
     EXPECT_GT (referenceTail, 1e-3);
     EXPECT_LT (forcedTail, referenceTail * 1e-3);
 }

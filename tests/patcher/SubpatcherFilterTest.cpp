@@ -22,7 +22,7 @@ std::vector<double> settledImpulseResponse (Stage& stage, FakeEngine& engine, co
     setControls (stage);
     runStage (stage, engine, { { 0.0 }, { 0.0 } });
     runStage (stage, engine, { { 0.0 }, { 0.0 } });
-    const auto out = runStage (stage, engine, { impulse(), impulse() });
+    const auto out = runStage (stage, engine, { impulse (stageBlock), impulse (stageBlock) });
     EXPECT_EQ (out[0], out[1]);
     return out[0];
 }
@@ -118,7 +118,7 @@ TEST (FilterStages, PrepareKeepsTheFilterStateUnlessForcedOrChanged)
         s.stage.number_obj_37_value_set (400.0, s.engine.now);
         runStage (s.stage, s.engine, { { 0.0 }, { 0.0 } });
         runStage (s.stage, s.engine, { { 0.0 }, { 0.0 } });
-        runStage (s.stage, s.engine, { impulse(), impulse() });
+        runStage (s.stage, s.engine, { impulse (stageBlock), impulse (stageBlock) });
         s.stage.prepareToProcess (rate, stageBlock, force);
         return runStage (s.stage, s.engine, { { 0.0 }, { 0.0 } });
     };
@@ -140,7 +140,7 @@ TEST (FilterStages, ANewRateRedesignsTheRestingCutoff)
     runStage (s.stage, s.engine, { { 0.0 }, { 0.0 } });
 
     s.stage.prepareToProcess (96000.0, stageBlock, false);
-    const auto response = runStage (s.stage, s.engine, { impulse(), impulse() });
+    const auto response = runStage (s.stage, s.engine, { impulse (stageBlock), impulse (stageBlock) });
     expectResponse (response[0], cookbook (CookbookForm::highPass, 600.0, 96000.0, 1.0), "after the rate change");
 }
 
@@ -148,7 +148,7 @@ TEST (FilterStages, CutoffStartsGlidingFromTheLowerLimit)
 {
     // Before any cutoff arrives the ramp sits at 0, which designs at 1 Hz: the stage is a filter already.
     PreparedStage<Subpatcher_74> s;
-    const auto response = runStage (s.stage, s.engine, { impulse(), impulse() });
+    const auto response = runStage (s.stage, s.engine, { impulse (stageBlock), impulse (stageBlock) });
     expectResponse (response[0], cookbook (CookbookForm::highPass, 1.0, stageRate, 1.0), "before the first cutoff");
 }
 

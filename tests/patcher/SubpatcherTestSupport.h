@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeEngine.h"
+#include "TestSignals.h"
 #include "engine/ParameterTypes.h"
 
 #include <cstddef>
@@ -37,14 +38,6 @@ std::vector<std::vector<double>> runStage (Stage& stage, FakeEngine& engine, std
     stage.process (in.data(), in.size(), outPointers, 2, frames);
     engine.now += (double) frames * 1000.0 / stage.getSampleRate();
     return out;
-}
-
-/// A block whose first sample is 1 and the rest 0.
-inline std::vector<double> impulse (std::size_t frames = stageBlock)
-{
-    std::vector<double> x (frames, 0.0);
-    x[0] = 1.0;
-    return x;
 }
 
 } // namespace halcyra::test

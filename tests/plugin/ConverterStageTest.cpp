@@ -8,6 +8,8 @@
 
 namespace
 {
+using halcyra::test::peakMagnitude;
+
 constexpr double sampleRate = 48000.0;
 constexpr float step = ConverterStage::quantiserStep;
 
@@ -40,16 +42,6 @@ void makeDeterministic (ConverterStage& stage)
     stage.cutoffJitter = 0.0f;
     stage.ditherAmount = 0.0f;
     stage.noiseAmount = 0.0f;
-}
-
-float peakOf (const juce::AudioBuffer<float>& buffer, int start)
-{
-    auto peak = 0.0f;
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, start, buffer.getNumSamples() - start));
-
-    return peak;
 }
 
 TEST (ConverterStage, PrepareDerivesTheCookbookHighPassAndTheLowPassPole)
@@ -100,7 +92,7 @@ TEST (ConverterStage, SilenceGivesANoiseFloorOfAFewQuantiserSteps)
     auto buffer = constantBuffer (2, 48000, 0.0f);
     stage.process (buffer);
 
-    const auto peak = peakOf (buffer, 0);
+    const auto peak = peakMagnitude (buffer, 0);
     EXPECT_GT (peak, 0.0f);
     EXPECT_LE (peak, 4.0f * step);
     EXPECT_GT (buffer.getRMSLevel (0, 0, buffer.getNumSamples()), 0.1f * step);
@@ -116,7 +108,7 @@ TEST (ConverterStage, FullScaleIsClampedAndTheOutputNeverExceedsPointNine)
         stage.process (buffer);
 
         // Unclamped, an input of 4 would reach tanh (4.4) / tanh (1.1) * 0.9 = 1.12.
-        const auto peak = peakOf (buffer, 0);
+        const auto peak = peakMagnitude (buffer, 0);
         EXPECT_LE (peak, 0.9f + 1.0e-6f) << amplitude;
         EXPECT_GT (peak, 0.85f) << amplitude;
     }
@@ -144,7 +136,7 @@ TEST (ConverterStage, WithoutJitterDitherAndNoiseItIsDeterministicAndOnTheQuanti
     // Silence stays exactly silent without dither and noise.
     auto silence = constantBuffer (2, 1024, 0.0f);
     first.process (silence);
-    EXPECT_EQ (peakOf (silence, 512), 0.0f);
+    EXPECT_EQ (peakMagnitude (silence, 512), 0.0f);
 }
 
 TEST (ConverterStage, TwoStagesProduceDifferentNoise)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSignals.h"
+
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -92,34 +94,15 @@ struct ReverbRig
     gen_01 tank { refs };
 };
 
-/// Deterministic noise in [-1, 1) from a 32-bit LCG, so renderings are reproducible everywhere.
-inline std::vector<double> noise (std::size_t n, std::uint32_t seed)
-{
-    std::vector<double> out (n);
-    for (auto& x : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<double> (seed >> 8) / 8388608.0 - 1.0;
-    }
-    return out;
-}
-
+/// An impulse at `at` on the chosen sides, silence elsewhere.
 inline Stereo impulse (std::size_t n, std::size_t at, bool onLeft, bool onRight)
 {
     Stereo s (n);
     if (onLeft)
-        s.left[at] = 1.0;
+        s.left = impulse (n, at);
     if (onRight)
-        s.right[at] = 1.0;
+        s.right = impulse (n, at);
     return s;
-}
-
-inline double peakAbs (const std::vector<double>& x, std::size_t from = 0, std::size_t to = SIZE_MAX)
-{
-    double peak = 0.0;
-    for (std::size_t i = from; i < std::min (to, x.size()); ++i)
-        peak = std::max (peak, std::fabs (x[i]));
-    return peak;
 }
 
 } // namespace halcyra::test

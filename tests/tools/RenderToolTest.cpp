@@ -1,3 +1,4 @@
+#include "BufferChecks.h"
 #include "render/AudioFiles.h"
 #include "render/RenderTool.h"
 
@@ -68,15 +69,6 @@ protected:
         return buffer;
     }
 
-    static bool isFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (channel, i)))
-                    return false;
-        return true;
-    }
-
     juce::File folder;
 };
 
@@ -93,7 +85,7 @@ TEST_F (RenderToolTest, RendersTheBuiltInSignalToAFiniteStereoFileOfTheExpectedL
     EXPECT_EQ (bitDepth, 24);
     ASSERT_EQ (demo.getNumChannels(), 2);
     EXPECT_EQ (demo.getNumSamples(), 48000 * 5 / 2 + 48000); // 2.5 s of signal, then the 1 s tail
-    EXPECT_TRUE (isFinite (demo));
+    EXPECT_TRUE (test::allFinite (demo));
     EXPECT_GT (demo.getMagnitude (0, 0, demo.getNumSamples()), 0.01f);
     EXPECT_GT (demo.getMagnitude (1, 0, demo.getNumSamples()), 0.01f);
     EXPECT_TRUE (result.err.empty()) << "--quiet prints nothing: " << result.err;
@@ -114,7 +106,7 @@ TEST_F (RenderToolTest, AutomaticTailEndsWhereTheOutputFallsBelowMinus90Dbfs)
     ASSERT_GT (demo.getNumSamples(), inputLength);
     EXPECT_LE (demo.getNumSamples(), inputLength + 30 * 48000);
     EXPECT_EQ (bitDepth, 32);
-    EXPECT_TRUE (isFinite (demo));
+    EXPECT_TRUE (test::allFinite (demo));
     const auto last = demo.getNumSamples() - 1;
     EXPECT_GE (juce::jmax (std::abs (demo.getSample (0, last)), std::abs (demo.getSample (1, last))), threshold);
 }

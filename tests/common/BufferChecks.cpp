@@ -22,6 +22,16 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
+float peakMagnitude (const juce::AudioBuffer<float>& buffer, int start)
+{
+    auto peak = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, start, buffer.getNumSamples() - start));
+
+    return peak;
+}
+
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
