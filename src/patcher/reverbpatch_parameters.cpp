@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace halcyra
 {
@@ -56,9 +57,10 @@ void reverbpatch::getParameterInfo (ParameterIndex index, ParameterDescriptor& i
     info.transmittable = true;
     info.initialized = true;
     info.visible = true;
+    // A stepped parameter (only the switch) lists its steps by number.
     info.enumValues.clear();
-    if (index == param::lowcut)
-        info.enumValues = { "0", "1" };
+    for (int step = 0; entry.steps > 1 && step < entry.steps; ++step)
+        info.enumValues.push_back (std::to_string (step));
     info.displayName = entry.displayName;
     info.unit = entry.unit;
     info.signalIndex = -1;

@@ -39,7 +39,8 @@ namespace
     }
 
     constexpr PresetOrder writeOrder = presetOrder (false);
-    // Restoring follows the start-up order, so a preset reaches the objects in the order start-up does.
+    // Restoring goes by start-up rank, ties in preset order: the ranks that order the start-up resend order
+    // the restore too.
     constexpr PresetOrder readOrder = presetOrder (true);
 }
 
