@@ -18,7 +18,7 @@ namespace
         if (numRoutes != param::count)
             return false;
         for (std::size_t i = 0; i < numRoutes; ++i)
-            if (routes[i].index != i || routes[i].input == nullptr)
+            if (routes[i].index != i)
                 return false;
         return true;
     }
