@@ -26,14 +26,14 @@ struct DecayCase
     double lowestRatio, highestRatio;  ///< the band of estimate / measured T30
 };
 
-// The host's decay of 10, 25, 50, 75 and 90 % gives the feedbacks below, its size of 10, 50 and 100 % the
-// sizes. Measured ratios: 0.67-0.68 at decay 10 %, 0.81-0.83 at 25 %, 0.87-0.88 at 50 % (5.10 s against
+// The host's decay of 10, 25, 50, 75 and 90 % gives the feedbacks below, its size of 10, 30, 50 and 100 %
+// the sizes. Measured ratios: 0.67-0.68 at decay 10 %, 0.81-0.83 at 25 %, 0.87-0.88 at 50 % (5.10 s against
 // 5.8 s at the defaults), 0.79-0.80 at 75 %, 0.58 at 90 %.
 constexpr DecayCase decayCases[] = {
     { 0.19, 0.38, 0.64, 0.71 },  { 0.19, 1.1, 0.64, 0.71 },
     { 0.325, 0.38, 0.78, 0.86 }, { 0.325, 2.0, 0.78, 0.86 },
     { 0.55, 0.38, 0.84, 0.91 },  { 0.55, 1.1, 0.84, 0.91 },  { 0.55, 2.0, 0.84, 0.91 },
-    { 0.775, 0.38, 0.76, 0.83 }, { 0.775, 1.1, 0.76, 0.83 },
+    { 0.775, 0.38, 0.76, 0.83 }, { 0.775, 0.74, 0.76, 0.83 },
     { 0.91, 0.38, 0.55, 0.62 },
 };
 
