@@ -26,6 +26,8 @@ private:
     const juce::String parameterId;
     halcyra::CoreObject& engine;
     const halcyra::ParameterIndex index;
+
+    JUCE_DECLARE_NON_COPYABLE (Binding)
 };
 
 ParameterBindings::ParameterBindings (juce::AudioProcessorValueTreeState& parameters, halcyra::CoreObject& engine)
