@@ -48,7 +48,8 @@ bool PluginEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
 
-    if (key.getKeyCode() == 'Z' && mods.isCtrlDown())
+    // Either case: on Linux Ctrl+Z arrives as 'z', and only Ctrl+Shift+Z as 'Z'.
+    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'Z' && mods.isCtrlDown())
     {
         if (mods.isShiftDown())
             undoManager->redo();
