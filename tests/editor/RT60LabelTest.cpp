@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/RT60Label.h"
+#include "editor/SharedLnf.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ TEST (RT60Label, RepaintsOnlyWhenTheTextChanges)
 
 TEST (RT60Label, CaptionLeftValueRightInfinityInTheAccent)
 {
+    const juce::SharedResourcePointer<SharedLnf> lnf;  // the editor's face (see RepaintProbe)
     double rt60 = 600.0;
     RT60Label label ([&] { return rt60; });
     label.setBounds (0, 0, 142, 20);
