@@ -59,4 +59,45 @@ TEST (RT60Label, CaptionLeftValueRightInfinityInTheAccent)
     EXPECT_GT (captionLeft, 10);
     EXPECT_EQ (captionRight, 0);
 }
+
+/** Columns of clear space between the caption's last ink and the value's first ink, told apart by
+    their colours (negative when they overlap). */
+int gapBetweenCaptionAndValue (const juce::Image& image)
+{
+    int lastCaption = -1, firstValue = image.getWidth();
+
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (pixel.getAlpha() < 32)
+                continue;
+
+            // Caption 0xff666666, value 0xffa0a0a0: halfway between on the red channel.
+            if (pixel.getRed() < 0x83)
+                lastCaption = juce::jmax (lastCaption, x);
+            else
+                firstValue = juce::jmin (firstValue, x);
+        }
+
+    return firstValue - lastCaption - 1;
+}
+
+using RT60LabelInEditor = EditorFixture;
+
+// Both texts run wider than their halves in the embedded face, and narrowed to fit they met.
+TEST_F (RT60LabelInEditor, CaptionAndValueKeepAGapAtEverySize)
+{
+    const auto editor = openEditor();
+
+    for (const auto& size : { juce::Point<int> (320, 140), juce::Point<int> (640, 280), juce::Point<int> (1280, 560) })
+    {
+        editor->setSize (size.x, size.y);
+        auto& label = findChild<RT60Label> (*editor, "rt60");
+        const auto gap = gapBetweenCaptionAndValue (label.createComponentSnapshot (label.getLocalBounds()));
+        // A fifth of the height is a quarter of the font height, about a word space.
+        EXPECT_GE (gap, label.getHeight() / 5) << "at " << size.toString();
+    }
+}
 }
