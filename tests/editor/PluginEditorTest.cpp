@@ -148,17 +148,26 @@ TEST_F (PluginEditorTest, EditorsShareOneLookAndFeelWhileAnyIsOpen)
 
 TEST_F (PluginEditorTest, DefaultFaceIsTheEmbeddedTypeface)
 {
-    const auto editor = openEditor();
-    const auto typeface = juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::FontOptions (14.0f));
-    ASSERT_NE (typeface, nullptr);
-
-   #if HALCYRA_HAS_EMBEDDED_FONT
-    EXPECT_EQ (typeface->getName(), "League Spartan");
-    const auto bold = juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::FontOptions (14.0f, juce::Font::bold));
-    EXPECT_EQ (bold->getName(), "League Spartan");
-   #else
+   #if ! HALCYRA_HAS_EMBEDDED_FONT
     GTEST_SKIP() << "built without the embedded typeface";
    #endif
+
+    // Whichever file the build embedded (League Spartan unless HALCYRA_FONT_FILE names another),
+    // it must load and replace the framework's own face.
+    const auto embedded = EditorLnf::createEmbeddedTypeface();
+    ASSERT_NE (embedded, nullptr) << "the embedded font file cannot be read";
+    const auto fallback = juce::LookAndFeel_V4().getTypefaceForFont (juce::FontOptions (14.0f));
+    ASSERT_NE (fallback, nullptr);
+    EXPECT_NE (embedded->getName(), fallback->getName());
+
+    const auto editor = openEditor();
+
+    for (const auto style : { juce::Font::plain, juce::Font::bold })
+    {
+        const auto typeface = juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::FontOptions (14.0f, style));
+        ASSERT_NE (typeface, nullptr);
+        EXPECT_EQ (typeface->getName(), embedded->getName()) << "style " << style;
+    }
 }
 
 // Run in the sanitizer build, the leak checker sees anything a window leaves behind.

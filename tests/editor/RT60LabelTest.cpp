@@ -47,11 +47,13 @@ TEST (RT60Label, CaptionLeftValueRightInfinityInTheAccent)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 142; ++x)
         {
+            // Mostly covered pixels of either colour: thin faces leave few pixels wholly covered.
             const auto pixel = image.getPixelAt (x, y);
+            const auto ink = pixel.getAlpha() >= 128 ? pixel.withAlpha ((juce::uint8) 255) : juce::Colour();
             auto& accentCount = x < 71 ? accentLeft : accentRight;
             auto& captionCount = x < 71 ? captionLeft : captionRight;
-            accentCount += pixel == juce::Colour (0xff6dd4ff) ? 1 : 0;
-            captionCount += pixel == juce::Colour (0xff666666) ? 1 : 0;
+            accentCount += isNear (ink, juce::Colour (0xff6dd4ff)) ? 1 : 0;
+            captionCount += isNear (ink, juce::Colour (0xff666666)) ? 1 : 0;
         }
 
     EXPECT_EQ (accentLeft, 0);
