@@ -84,6 +84,7 @@ protected:
         return visited;
     }
 
+    KeyRecorder recorder;  // outlives the editor it may listen to
     std::unique_ptr<PluginEditor> editor;
 };
 
@@ -98,7 +99,6 @@ TEST_F (EditorKeyEvents, CtrlZUndoesAndCtrlShiftZRedoes)
     const auto after = value ("mix");
     ASSERT_NE (before, after);
 
-    KeyRecorder recorder;
     editor->addKeyListener (&recorder);
 
     ASSERT_TRUE (type ({ "Control_L", "z" }, [&] { return recorder.keys.size() == 1; })) << recorder.describe();
@@ -106,8 +106,6 @@ TEST_F (EditorKeyEvents, CtrlZUndoesAndCtrlShiftZRedoes)
 
     ASSERT_TRUE (type ({ "Control_L", "Shift_L", "z" }, [&] { return recorder.keys.size() == 2; })) << recorder.describe();
     EXPECT_FLOAT_EQ (value ("mix"), after) << recorder.describe();
-
-    editor->removeKeyListener (&recorder);
 }
 
 // Tab after the donation link and Shift+Tab from the input level box once landed on a dial that is
