@@ -23,7 +23,7 @@ log() { [ "$PRINT_ENV" = 1 ] && echo "setup: $*" >&2 || echo "setup: $*"; }
 die() { echo "setup: error: $*" >&2; exit 1; }
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxtst-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev fonts-league-spartan)

@@ -60,6 +60,10 @@ EditorContent::EditorContent (juce::AudioProcessorValueTreeState& parameters,
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
+    // The input gain dial has no place on the canvas: focused, it would take arrows and digits for an
+    // audible parameter nobody can see.
+    inGainDial.setWantsKeyboardFocus (false);
+
     // Controls whose Shift+arrow step is a whole unit; all others keep the fine 0.1.
     for (auto* control : std::initializer_list<ParameterControl*> {
              &mixDial, &preDelayDial, &feedbackDial, &sizeDial, &earlyShapeDial, &dampDial, &brightnessDial,
@@ -93,7 +97,7 @@ void EditorContent::resized()
     const auto sx = (float) getWidth() / (float) designWidth;
     const auto sy = (float) getHeight() / (float) designHeight;
 
-    // The r_InGain dial has no place: it stays zero-sized, reachable only by focus traversal.
+    // The r_InGain dial has no place: it stays zero-sized and out of the focus order.
     for (const auto& [control, design] : getPlacements())
         control.setBounds ((int) (design.getX() * sx), (int) (design.getY() * sy),
                            (int) (design.getWidth() * sx), (int) (design.getHeight() * sy));

@@ -4,10 +4,17 @@
 
 EditorLnf::EditorLnf()
 {
-   #if HALCYRA_HAS_EMBEDDED_FONT
-    if (auto typeface = juce::Typeface::createSystemTypefaceFor (EditorResources::EditorTypeface_font,
-                                                                 EditorResources::EditorTypeface_fontSize))
+    if (auto typeface = createEmbeddedTypeface())
         setDefaultSansSerifTypeface (typeface);
+}
+
+juce::Typeface::Ptr EditorLnf::createEmbeddedTypeface()
+{
+   #if HALCYRA_HAS_EMBEDDED_FONT
+    return juce::Typeface::createSystemTypefaceFor (EditorResources::EditorTypeface_font,
+                                                    EditorResources::EditorTypeface_fontSize);
+   #else
+    return nullptr;
    #endif
 }
 

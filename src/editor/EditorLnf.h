@@ -9,6 +9,9 @@ class EditorLnf final : public juce::LookAndFeel_V4
 public:
     EditorLnf();
 
+    /** The typeface the module carries, or nullptr when it was built without one or cannot read it. */
+    static juce::Typeface::Ptr createEmbeddedTypeface();
+
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
 private:

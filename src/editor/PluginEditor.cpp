@@ -47,8 +47,10 @@ void PluginEditor::paint (juce::Graphics& g)
 bool PluginEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
+    const auto code = key.getKeyCode();
 
-    if (key.getKeyCode() == 'Z' && mods.isCtrlDown())
+    // Either case: on Linux Ctrl+Z arrives as 'z', and only Ctrl+Shift+Z as 'Z'.
+    if ((code == 'Z' || code == 'z') && mods.isCtrlDown())
     {
         if (mods.isShiftDown())
             undoManager->redo();

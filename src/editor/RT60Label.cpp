@@ -39,9 +39,13 @@ void RT60Label::resized()
 
 void RT60Label::paint (juce::Graphics& g)
 {
+    // Both texts run wider than their halves in the embedded face and are narrowed to fit, which
+    // left them touching: each gives up half a word space at the middle.
     const auto bounds = getLocalBounds().toFloat();
-    const auto caption = bounds.withWidth (bounds.getWidth() * 0.5f);
-    const auto value = bounds.withTrimmedLeft (bounds.getWidth() * 0.5f);
+    const auto middle = bounds.getWidth() * 0.5f;
+    const auto halfGap = 0.125f * fontHeight;
+    const auto caption = bounds.withWidth (middle - halfGap);
+    const auto value = bounds.withTrimmedLeft (middle + halfGap);
 
     g.setColour (EditorPalette::subdued);
     g.setFont (EditorFonts::legacy (fontHeight));

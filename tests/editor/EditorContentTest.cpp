@@ -74,11 +74,11 @@ TEST_F (EditorContentTest, LampsShowThroughTheLevelBoxesWhichTakeTheMouse)
     }
 }
 
-TEST_F (EditorContentTest, InGainDialIsAttachedButHasNoPlace)
+TEST_F (EditorContentTest, InGainDialIsAttachedButHasNoPlaceAndNoFocus)
 {
     auto& inGain = findChild<ParameterControl> (content(), "r_InGain");
     EXPECT_TRUE (inGain.getBounds().isEmpty());
-    EXPECT_TRUE (inGain.getWantsKeyboardFocus());
+    EXPECT_FALSE (inGain.getWantsKeyboardFocus());
     EXPECT_FLOAT_EQ (inGain.getNormValue(), 0.7f);
 
     processor.parameters.getParameter ("r_InGain")->setValueNotifyingHost (0.2f);

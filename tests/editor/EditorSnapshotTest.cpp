@@ -22,22 +22,24 @@ juce::Image renderEditor (PluginProcessor& processor, int width, int height)
 
 using EditorSnapshot = EditorFixture;
 
-TEST_F (EditorSnapshot, RendersTheWholeEditorAtDesignAndDoubleSize)
+TEST_F (EditorSnapshot, RendersTheWholeEditorAtHalfDesignAndDoubleSize)
 {
-    for (const auto scale : { 1, 2 })
+    for (const auto scale : { 0.5f, 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        const auto image = renderEditor (processor, 640 * scale, 280 * scale);
-        ASSERT_EQ (image.getWidth(), 640 * scale);
-        ASSERT_EQ (image.getHeight(), 280 * scale);
+        const auto width = (int) (640.0f * scale), height = (int) (280.0f * scale);
+        const auto image = renderEditor (processor, width, height);
+        ASSERT_EQ (image.getWidth(), width);
+        ASSERT_EQ (image.getHeight(), height);
+
+        const auto at = [&] (float x, float y) { return image.getPixelAt ((int) (x * scale), (int) (y * scale)); };
 
         // Background away from every control.
-        EXPECT_EQ (image.getPixelAt (5 * scale, 140 * scale), juce::Colour (0xff141414));
-        EXPECT_EQ (image.getPixelAt (320 * scale, 140 * scale), juce::Colour (0xff141414));
+        EXPECT_EQ (at (5.0f, 140.0f), juce::Colour (0xff141414));
+        EXPECT_EQ (at (320.0f, 140.0f), juce::Colour (0xff141414));
 
         // The mix dial stands at its default 50 %: the value arc passes 9 o'clock, the track 3 o'clock.
         // Centre (70, 79.5), arc radius 22.275, stroke 2.475.
-        const auto at = [&] (float x, float y) { return image.getPixelAt ((int) (x * (float) scale), (int) (y * (float) scale)); };
         EXPECT_TRUE (isNear (at (70.0f - 22.275f, 79.5f), juce::Colour (0xff6dd4ff))) << at (47.7f, 79.5f).toString();
         EXPECT_TRUE (isNear (at (70.0f + 22.275f, 79.5f), juce::Colour (0xfff5e6c8))) << at (92.3f, 79.5f).toString();
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/PluginEditor.h"
+#include "editor/SharedLnf.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,8 @@ public:
 bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 8);
 
 /** A parent on the desktop that records how often, and where, it is asked to paint: a child's repaint
-    paints the parent under it too, so this shows what the child invalidates. */
+    paints the parent under it too, so this shows what the child invalidates. While it lives, the
+    editor's look-and-feel is the default, so the child draws in the editor's face. */
 class RepaintProbe final : public juce::Component
 {
 public:
@@ -104,6 +106,11 @@ public:
 
     /** Gives `component` the keyboard focus; false when the display refuses it. */
     static bool focus (juce::Component& component);
+
+private:
+    // The framework caches laid-out text by font name and size, not by face: text drawn once in its
+    // fallback face would come back garbled when the editor's face draws it, so tests use only one.
+    juce::SharedResourcePointer<SharedLnf> lnf;
 };
 
 /** A real processor with an editor made through its own createEditor. */

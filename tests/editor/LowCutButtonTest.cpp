@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/LowCutButton.h"
+#include "editor/SharedLnf.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ protected:
         return area;
     }
 
+    const juce::SharedResourcePointer<SharedLnf> lnf;  // the editor's face (see RepaintProbe)
     ParameterHost host;
     LowCutButton button { host.parameter ("switch"), &host.undoManager };
 };

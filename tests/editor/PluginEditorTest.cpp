@@ -91,14 +91,20 @@ TEST_F (PluginEditorTest, CornerResizerIsTheStyledEighteenPixelHandle)
 TEST_F (PluginEditorTest, CtrlZUndoesAndCtrlShiftZRedoesWhetherOrNotThereIsAnything)
 {
     const auto editor = openEditor();
-    const juce::KeyPress undoKey ('Z', juce::ModifierKeys::ctrlModifier, 0);
-    const juce::KeyPress redoKey ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    const auto ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier;
+    const juce::KeyPress undoKey ('z', ctrl, 0);
+    const juce::KeyPress redoKey ('Z', ctrl | shift, 0);
+
+    // Taken in either letter case (platforms differ in which they deliver), and only with Ctrl.
+    struct Case { int keyCode, modifiers; bool used; };
+    const Case cases[] { { 'Z', ctrl, true }, { 'z', ctrl, true }, { 'Z', ctrl | shift, true },
+                         { 'z', ctrl | shift, true }, { 'Z', 0, false }, { 'z', shift, false },
+                         { 'Y', ctrl, false }, { 'y', ctrl, false } };
 
     EXPECT_FALSE (processor.undoManager.canUndo());
-    EXPECT_TRUE (editor->keyPressed (undoKey));
-    EXPECT_TRUE (editor->keyPressed (redoKey));
-    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('Z', {}, 'z')));
-    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('Y', juce::ModifierKeys::ctrlModifier, 0)));
+    for (const auto& c : cases)
+        EXPECT_EQ (editor->keyPressed (juce::KeyPress (c.keyCode, c.modifiers, 0)), c.used)
+            << (char) c.keyCode << " with modifiers " << c.modifiers;
 
     auto& mix = findChild<juce::Component> (*editor, "mix");
     const auto before = value ("mix");
@@ -142,17 +148,26 @@ TEST_F (PluginEditorTest, EditorsShareOneLookAndFeelWhileAnyIsOpen)
 
 TEST_F (PluginEditorTest, DefaultFaceIsTheEmbeddedTypeface)
 {
-    const auto editor = openEditor();
-    const auto typeface = juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::FontOptions (14.0f));
-    ASSERT_NE (typeface, nullptr);
-
-   #if HALCYRA_HAS_EMBEDDED_FONT
-    EXPECT_EQ (typeface->getName(), "League Spartan");
-    const auto bold = juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::FontOptions (14.0f, juce::Font::bold));
-    EXPECT_EQ (bold->getName(), "League Spartan");
-   #else
+   #if ! HALCYRA_HAS_EMBEDDED_FONT
     GTEST_SKIP() << "built without the embedded typeface";
    #endif
+
+    // Whichever file the build embedded (League Spartan unless HALCYRA_FONT_FILE names another),
+    // it must load and replace the framework's own face.
+    const auto embedded = EditorLnf::createEmbeddedTypeface();
+    ASSERT_NE (embedded, nullptr) << "the embedded font file cannot be read";
+    const auto fallback = juce::LookAndFeel_V4().getTypefaceForFont (juce::FontOptions (14.0f));
+    ASSERT_NE (fallback, nullptr);
+    EXPECT_NE (embedded->getName(), fallback->getName());
+
+    const auto editor = openEditor();
+
+    for (const auto style : { juce::Font::plain, juce::Font::bold })
+    {
+        const auto typeface = juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::FontOptions (14.0f, style));
+        ASSERT_NE (typeface, nullptr);
+        EXPECT_EQ (typeface->getName(), embedded->getName()) << "style " << style;
+    }
 }
 
 // Run in the sanitizer build, the leak checker sees anything a window leaves behind.

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/RT60Label.h"
+#include "editor/SharedLnf.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ TEST (RT60Label, RepaintsOnlyWhenTheTextChanges)
 
 TEST (RT60Label, CaptionLeftValueRightInfinityInTheAccent)
 {
+    const juce::SharedResourcePointer<SharedLnf> lnf;  // the editor's face (see RepaintProbe)
     double rt60 = 600.0;
     RT60Label label ([&] { return rt60; });
     label.setBounds (0, 0, 142, 20);
@@ -45,16 +47,59 @@ TEST (RT60Label, CaptionLeftValueRightInfinityInTheAccent)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 142; ++x)
         {
+            // Mostly covered pixels of either colour: thin faces leave few pixels wholly covered.
             const auto pixel = image.getPixelAt (x, y);
+            const auto ink = pixel.getAlpha() >= 128 ? pixel.withAlpha ((juce::uint8) 255) : juce::Colour();
             auto& accentCount = x < 71 ? accentLeft : accentRight;
             auto& captionCount = x < 71 ? captionLeft : captionRight;
-            accentCount += pixel == juce::Colour (0xff6dd4ff) ? 1 : 0;
-            captionCount += pixel == juce::Colour (0xff666666) ? 1 : 0;
+            accentCount += isNear (ink, juce::Colour (0xff6dd4ff)) ? 1 : 0;
+            captionCount += isNear (ink, juce::Colour (0xff666666)) ? 1 : 0;
         }
 
     EXPECT_EQ (accentLeft, 0);
     EXPECT_GT (accentRight, 10);
     EXPECT_GT (captionLeft, 10);
     EXPECT_EQ (captionRight, 0);
+}
+
+/** Columns of clear space between the caption's last ink and the value's first ink, told apart by
+    their colours (negative when they overlap). */
+int gapBetweenCaptionAndValue (const juce::Image& image)
+{
+    int lastCaption = -1, firstValue = image.getWidth();
+
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (pixel.getAlpha() < 32)
+                continue;
+
+            // Caption 0xff666666, value 0xffa0a0a0: halfway between on the red channel.
+            if (pixel.getRed() < 0x83)
+                lastCaption = juce::jmax (lastCaption, x);
+            else
+                firstValue = juce::jmin (firstValue, x);
+        }
+
+    return firstValue - lastCaption - 1;
+}
+
+using RT60LabelInEditor = EditorFixture;
+
+// Both texts run wider than their halves in the embedded face, and narrowed to fit they met.
+TEST_F (RT60LabelInEditor, CaptionAndValueKeepAGapAtEverySize)
+{
+    const auto editor = openEditor();
+
+    for (const auto& size : { juce::Point<int> (320, 140), juce::Point<int> (640, 280), juce::Point<int> (1280, 560) })
+    {
+        editor->setSize (size.x, size.y);
+        auto& label = findChild<RT60Label> (*editor, "rt60");
+        const auto gap = gapBetweenCaptionAndValue (label.createComponentSnapshot (label.getLocalBounds()));
+        // A fifth of the height is a quarter of the font height, about a word space.
+        EXPECT_GE (gap, label.getHeight() / 5) << "at " << size.toString();
+    }
 }
 }
