@@ -9,8 +9,6 @@
 namespace halcyra
 {
 
-CoreObject::CoreObject() : CoreObject (createPatcher()) {}
-
 CoreObject::CoreObject (std::unique_ptr<PatcherInterface> patcher)
     : engine (std::make_unique<Engine>()),
       parameterInterface (engine->createParameterInterface())

@@ -17,15 +17,13 @@ class QueuedParameterInterface;
 /** The engine host as the plug-in shell sees it: parameter access by index that is safe from any thread,
     and block processing of single-precision channels on the audio thread.
 
-    Owns an Engine with the reverb patch installed. Parameter changes are clamped, published at once to
-    getParameterValue, and delivered to the patch before the next block.
+    Owns an Engine with the patcher it was given installed. Parameter changes are clamped, published at
+    once to getParameterValue, and delivered to the patch before the next block.
 */
 class CoreObject
 {
 public:
-    /// Hosts the reverb patch (createPatcher).
-    CoreObject();
-    /// Hosts the given patcher instead; for tests and tools.
+    /// Hosts `patcher`, which must not be null.
     explicit CoreObject (std::unique_ptr<PatcherInterface> patcher);
     ~CoreObject();
 

@@ -13,7 +13,7 @@ namespace halcyra::test
 
 namespace
 {
-    /// A CoreObject on its default patcher (the fake, in this suite) with stereo float buffers.
+    /// A CoreObject on the fake patcher with stereo float buffers.
     class CoreObjectTest : public ::testing::Test
     {
     protected:
@@ -34,7 +34,7 @@ namespace
 
         FakePatcher& fake() { return static_cast<FakePatcher&> (core.getEngine().getPatcher()); }
 
-        CoreObject core;
+        CoreObject core { std::make_unique<FakePatcher>() };
         std::array<std::vector<float>, 2> input;
         std::array<std::vector<float>, 2> output;
         std::array<const float*, 2> inputPointers {};

@@ -20,7 +20,7 @@ namespace
     // setParameterValue on that same thread, and a patcher that writes a parameter back every block.
     TEST (EngineAllocationTest, BlocksAndAudioThreadSettersDoNotAllocateAfterTheFirstBlock)
     {
-        CoreObject core;
+        CoreObject core { std::make_unique<FakePatcher>() };
         auto& fake = static_cast<FakePatcher&> (core.getEngine().getPatcher());
         fake.reportEveryBlock = true;
         ASSERT_TRUE (core.prepareToProcess (48000.0, 256));
@@ -55,7 +55,7 @@ namespace
 
     TEST (EngineAllocationTest, ABurstFromAnotherThreadIsTakenWithoutAllocating)
     {
-        CoreObject core;
+        CoreObject core { std::make_unique<FakePatcher>() };
         ASSERT_TRUE (core.prepareToProcess (48000.0, 512));
         std::array<std::vector<float>, 2> buffers { std::vector<float> (512), std::vector<float> (512) };
         std::array<float*, 2> channels { buffers[0].data(), buffers[1].data() };
