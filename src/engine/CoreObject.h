@@ -48,7 +48,8 @@ public:
 
     /// Audio thread. Inputs are all read before outputs are written, so the same pointers may be passed
     /// for both. A block longer than the prepared maximum is rendered as several engine blocks of at most
-    /// that size; before the first prepareToProcess the outputs are cleared. Missing inputs read silence.
+    /// that size; a block of no frames still delivers what is due. Before the first prepareToProcess the
+    /// outputs are cleared. Missing inputs read silence.
     void process (const float* const* inputs, std::size_t numInputs,
                   float* const* outputs, std::size_t numOutputs, std::size_t numFrames);
 
