@@ -9,8 +9,6 @@
 namespace halcyra
 {
 
-CoreObject::CoreObject() : CoreObject (createPatcher()) {}
-
 CoreObject::CoreObject (std::unique_ptr<PatcherInterface> patcher)
     : engine (std::make_unique<Engine>()),
       parameterInterface (engine->createParameterInterface())
@@ -73,7 +71,9 @@ void CoreObject::process (const float* const* inputs, std::size_t numInputs,
         return;
     }
 
-    for (std::size_t offset = 0; offset < numFrames; offset += pieceSize)
+    // At least one engine block: a host's empty block is still the moment to deliver what is due.
+    std::size_t offset = 0;
+    do
     {
         const auto frames = std::min (pieceSize, numFrames - offset);
 
@@ -81,7 +81,8 @@ void CoreObject::process (const float* const* inputs, std::size_t numInputs,
         engine->process (inputBuffer.getChannels(), inputBuffer.getNumChannels(),
                          outputBuffer.getChannels(), outputBuffer.getNumChannels(), frames);
         outputBuffer.narrow (outputs, numOutputs, offset, frames);
-    }
+        offset += frames;
+    } while (offset < numFrames);
 }
 
 Engine& CoreObject::getEngine() noexcept

@@ -17,15 +17,13 @@ class QueuedParameterInterface;
 /** The engine host as the plug-in shell sees it: parameter access by index that is safe from any thread,
     and block processing of single-precision channels on the audio thread.
 
-    Owns an Engine with the reverb patch installed. Parameter changes are clamped, published at once to
-    getParameterValue, and delivered to the patch before the next block.
+    Owns an Engine with the patcher it was given installed. Parameter changes are clamped, published at
+    once to getParameterValue, and delivered to the patch before the next block.
 */
 class CoreObject
 {
 public:
-    /// Hosts the reverb patch (createPatcher).
-    CoreObject();
-    /// Hosts the given patcher instead; for tests and tools.
+    /// Hosts `patcher`, which must not be null.
     explicit CoreObject (std::unique_ptr<PatcherInterface> patcher);
     ~CoreObject();
 
@@ -50,7 +48,8 @@ public:
 
     /// Audio thread. Inputs are all read before outputs are written, so the same pointers may be passed
     /// for both. A block longer than the prepared maximum is rendered as several engine blocks of at most
-    /// that size; before the first prepareToProcess the outputs are cleared. Missing inputs read silence.
+    /// that size; a block of no frames still delivers what is due. Before the first prepareToProcess the
+    /// outputs are cleared. Missing inputs read silence.
     void process (const float* const* inputs, std::size_t numInputs,
                   float* const* outputs, std::size_t numOutputs, std::size_t numFrames);
 

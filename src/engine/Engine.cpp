@@ -5,7 +5,7 @@
 #include "QueuedParameterInterface.h"
 
 #include <algorithm>
-#include <array>
+#include <thread>
 
 namespace halcyra
 {
@@ -99,16 +99,7 @@ void Engine::process (const SampleValue* const* inputs, std::size_t numInputs,
         return;
     }
 
-    const bool interfaceAdded = takeUpRegistrations();
-    const auto thisThread = std::this_thread::get_id();
-    if (interfaceAdded || thisThread != audioThread)
-    {
-        // Setters called from this thread (host automation) must not allocate from the next block on.
-        for (auto* parameterInterface : parameterInterfaces)
-            parameterInterface->prepareProducerForThisThread();
-
-        audioThread = thisThread;
-    }
+    takeUpRegistrations();
 
     const MillisecondTime endTime = currentTime + static_cast<double> (numFrames) * 1000.0 / patcher->getSampleRate();
 
@@ -122,21 +113,8 @@ void Engine::process (const SampleValue* const* inputs, std::size_t numInputs,
         // Only what was queued when the block started, and at most maxEventsTakenPerBlock: producers that
         // keep pace with the drain would otherwise hold the audio thread here for good. What they add
         // meanwhile waits for the next block.
-        std::array<ParameterEvent, 64> taken;
         for (auto* parameterInterface : parameterInterfaces)
-        {
-            for (auto remaining = std::min (parameterInterface->queuedEventCount(), maxEventsTakenPerBlock); remaining > 0;)
-            {
-                const auto count = parameterInterface->takeQueuedEvents (taken.data(), std::min (remaining, taken.size()));
-                if (count == 0)
-                    break;
-
-                for (std::size_t i = 0; i < count; ++i)
-                    schedule (taken[i]);
-
-                remaining -= count;
-            }
-        }
+            parameterInterface->takeQueuedEvents (maxEventsTakenPerBlock, [this] (const ParameterEvent& event) { schedule (event); });
 
         deliverDueEvents (endTime);
         renderBlock (inputs, numInputs, outputs, numOutputs, numFrames);
@@ -246,9 +224,8 @@ void Engine::postRegistration (Registration request)
     registrations.enqueue (registrationProducer, request);
 }
 
-bool Engine::takeUpRegistrations()
+void Engine::takeUpRegistrations()
 {
-    bool added = false;
     Registration request {};
 
     // Pointers are only stored or compared here: an interface added and removed before this runs is gone.
@@ -257,7 +234,6 @@ bool Engine::takeUpRegistrations()
         if (request.add)
         {
             parameterInterfaces.push_back (request.parameterInterface);
-            added = true;
         }
         else
         {
@@ -266,8 +242,6 @@ bool Engine::takeUpRegistrations()
                                        parameterInterfaces.end());
         }
     }
-
-    return added;
 }
 
 } // namespace halcyra

@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace halcyra
@@ -30,8 +29,9 @@ class Engine final : public EngineCore
 public:
     /// Most queued changes one interface hands over per block. Far above what a host sends, it bounds the
     /// audio thread's work when writers flood the queue; the rest waits, in order, for the next blocks.
-    static constexpr std::size_t maxEventsTakenPerBlock = 8192;
-    /// Reserved room in the scheduled and due lists; more events in one block grow them once.
+    static constexpr std::size_t maxEventsTakenPerBlock = 2048;
+    /// Reserved room in the scheduled and due lists, above what one block takes from an interface; only
+    /// events the patcher schedules beyond that would grow them, once.
     static constexpr std::size_t eventListCapacity = maxEventsTakenPerBlock + 1024;
     static constexpr std::chrono::seconds installTimeout { 10 };
     /// Room reserved for registered interfaces (the shell uses one).
@@ -84,8 +84,7 @@ private:
     };
 
     void postRegistration (Registration request);
-    /// Returns whether an interface was added.
-    bool takeUpRegistrations();
+    void takeUpRegistrations();
     void schedule (EventVariant event);
     void deliverDueEvents (MillisecondTime endTime);
     void deliver (const EventVariant& event);
@@ -113,8 +112,6 @@ private:
 
     std::atomic<bool> inProcess { false };
     std::atomic<bool> patcherChanging { false };
-    /// The thread that ran the last block, whose queue producers have been prepared.
-    std::thread::id audioThread;
 };
 
 } // namespace halcyra

@@ -19,9 +19,9 @@ struct ParameterEvent
     double value = 0.0;
     /// The interface that queued it, or none for changes the engine makes itself. Compared, never followed.
     const QueuedParameterInterface* source = nullptr;
-    /// The source's count of changes to this index when it queued this one; tells an echo of an
+    /// The change's place in its source's queue (higher is newer; 0 for none); tells an echo of an
     /// outdated change from one of the latest.
-    std::uint32_t sequence = 0;
+    std::uint64_t ticket = 0;
 };
 
 /// A clock the patcher set for itself, delivered to processClockEvent.

@@ -5,7 +5,6 @@
 #include "PatchList.h"
 #include "PatcherState.h"
 
-#include <memory>
 #include <string>
 
 namespace halcyra
@@ -88,9 +87,6 @@ public:
     virtual bool hasFixedVectorSize() const = 0;
     virtual MillisecondTime getPatcherTime() const = 0;
 };
-
-/// Creates the reverb patch. Defined by the patcher library; the engine's only way to make one.
-std::unique_ptr<PatcherInterface> createPatcher();
 
 /// The 32-bit tag of a message or object name: h = h * 65599 + c over its bytes taken as signed, mod 2^32.
 MessageTag tagOf (const char* name) noexcept;

@@ -9,6 +9,17 @@
 namespace halcyra
 {
 
+namespace
+{
+    void raiseToAtLeast (std::atomic<std::uint64_t>& latest, std::uint64_t value) noexcept
+    {
+        auto current = latest.load();
+        while (current < value && ! latest.compare_exchange_weak (current, value))
+        {
+        }
+    }
+} // namespace
+
 QueuedParameterInterface::QueuedParameterInterface (EngineCore& engineToUse, const PatcherInterface& patcher)
     : engine (engineToUse)
 {
@@ -23,7 +34,7 @@ QueuedParameterInterface::~QueuedParameterInterface()
 
 double QueuedParameterInterface::getParameterValue (ParameterIndex index) const noexcept
 {
-    return index < shadowValues.size() ? shadowValues[index].load() : 0.0;
+    return index < slots.size() ? slots[index].value.load() : 0.0;
 }
 
 void QueuedParameterInterface::setParameterValue (ParameterIndex index, double value, MillisecondTime time) noexcept
@@ -34,44 +45,40 @@ void QueuedParameterInterface::setParameterValue (ParameterIndex index, double v
 
     const double constrained = engine.constrainParameterValue (index, value);
 
-    std::uint32_t sequence = 0;
-    if (index < shadowValues.size())
-    {
-        sequence = changeCounts[index].fetch_add (1) + 1;
-        shadowValues[index].store (constrained);
-    }
-
     // An index beyond the table is still queued: the patcher ignores it.
-    incoming.enqueue (ParameterEvent { index, time, constrained, this, sequence });
+    const auto ticket = incoming.push ({ index, time, constrained });
+
+    if (index < slots.size())
+    {
+        auto& slot = slots[index];
+        // Marked as the latest change before its value is stored, so that the echo of an older one does
+        // not replace it at a flush. A change that found the queue full ranks above every change queued.
+        raiseToAtLeast (slot.latestTicket, ticket != 0 ? ticket : incoming.nextTicket());
+        slot.value.store (constrained);
+
+        if (ticket == 0 && ! slot.overflowed.exchange (true))
+            overflowCount.fetch_add (1);
+    }
 }
 
 void QueuedParameterInterface::reset (const PatcherInterface& patcher)
 {
     const auto count = patcher.getNumParameters();
 
-    shadowValues = std::vector<std::atomic<double>> (count);
+    std::vector<Slot> newSlots (count);
     for (ParameterIndex i = 0; i < count; ++i)
-        shadowValues[i].store (patcher.getParameterValue (i));
+    {
+        newSlots[i].value.store (patcher.getParameterValue (i));
+        if (i < slots.size())
+            newSlots[i].latestTicket.store (slots[i].latestTicket.load());
+    }
 
-    std::vector<std::atomic<std::uint32_t>> counts (count);
-    for (ParameterIndex i = 0; i < std::min (count, changeCounts.size()); ++i)
-        counts[i].store (changeCounts[i].load());
-    changeCounts = std::move (counts);
+    // An overflowed value was in the table that the new patcher's values have just replaced.
+    slots = std::move (newSlots);
+    overflowCount.store (0);
 
     pendingNotifications.assign (count, std::nullopt);
     lastFlushTime = -1.0;
-}
-
-void QueuedParameterInterface::prepareProducerForThisThread()
-{
-    // An empty bulk enqueue creates this thread's implicit producer and enqueues nothing.
-    const ParameterEvent* none = nullptr;
-    incoming.enqueue_bulk (none, 0);
-}
-
-std::size_t QueuedParameterInterface::takeQueuedEvents (ParameterEvent* destination, std::size_t maxEvents) noexcept
-{
-    return incoming.try_dequeue_bulk (destination, maxEvents);
 }
 
 void QueuedParameterInterface::patcherParameterChanged (ParameterIndex index, double value, const ParameterEvent* cause) noexcept
@@ -80,7 +87,7 @@ void QueuedParameterInterface::patcherParameterChanged (ParameterIndex index, do
         return;
 
     const bool echo = cause != nullptr && cause->source == this && cause->index == index;
-    pendingNotifications[index] = Notice { value, echo, echo ? cause->sequence : 0 };
+    pendingNotifications[index] = Notice { value, echo, echo ? cause->ticket : 0 };
 }
 
 void QueuedParameterInterface::flushNotifications (MillisecondTime now) noexcept
@@ -92,9 +99,13 @@ void QueuedParameterInterface::flushNotifications (MillisecondTime now) noexcept
     {
         if (auto& pending = pendingNotifications[i])
         {
-            const bool superseded = pending->echoesOwnChange && pending->sequence != changeCounts[i].load();
+            auto& slot = slots[i];
+            auto shown = slot.value.load();
+            const bool superseded = pending->echoesOwnChange && slot.latestTicket.load() > pending->ticket;
+
+            // A setter that stores its value after the reads above wins: the exchange then fails.
             if (! superseded)
-                shadowValues[i].store (pending->value);
+                slot.value.compare_exchange_strong (shown, pending->value);
 
             pending.reset();
         }

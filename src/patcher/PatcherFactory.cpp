@@ -1,3 +1,5 @@
+#include "PatcherFactory.h"
+
 #include "reverbpatch.h"
 
 namespace halcyra

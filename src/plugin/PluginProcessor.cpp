@@ -4,6 +4,7 @@
 #include "PluginState.h"
 
 #include <editor/PluginEditor.h>
+#include <patcher/PatcherFactory.h>
 
 namespace
 {
@@ -25,7 +26,8 @@ float measureLevel (const juce::AudioBuffer<float>& buffer) noexcept
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "Parameters", createParameterLayout())
+      parameters (*this, &undoManager, "Parameters", createParameterLayout()),
+      engine (halcyra::createPatcher())
 {
     lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("lowcut"));
     jassert (lowCutParameter != nullptr);

@@ -13,7 +13,7 @@ namespace halcyra::test
 
 namespace
 {
-    /// A CoreObject on its default patcher (the fake, in this suite) with stereo float buffers.
+    /// A CoreObject on the fake patcher with stereo float buffers.
     class CoreObjectTest : public ::testing::Test
     {
     protected:
@@ -34,7 +34,7 @@ namespace
 
         FakePatcher& fake() { return static_cast<FakePatcher&> (core.getEngine().getPatcher()); }
 
-        CoreObject core;
+        CoreObject core { std::make_unique<FakePatcher>() };
         std::array<std::vector<float>, 2> input;
         std::array<std::vector<float>, 2> output;
         std::array<const float*, 2> inputPointers {};
@@ -83,6 +83,30 @@ namespace
 
         EXPECT_EQ (output[0][5], input[0][5] * 0.5f);
         EXPECT_EQ (output[1], std::vector<float> (numFrames, 0.0f));
+    }
+
+    // Hosts send blocks of no frames, to pass on automation while the transport stands still.
+    TEST_F (CoreObjectTest, ABlockOfNoFramesDeliversWhatIsDueAndFlushesWhenDue)
+    {
+        ASSERT_TRUE (core.prepareToProcess (10000.0, numFrames));
+        fake().reportEveryBlock = true;
+        fake().reportValue = 7.0;
+        core.process (inputPointers.data(), 2, outputPointers.data(), 2, numFrames);  // 20 ms, flushed at its end
+        ASSERT_EQ (core.getParameterValue (FakePatcher::report), 0.0);
+
+        fake().deliveries.clear();
+        core.setParameterValue (FakePatcher::level, 12.0);
+        core.process (inputPointers.data(), 2, outputPointers.data(), 2, 0);
+
+        ASSERT_EQ (fake().blockSizes.back(), 0u);
+        const auto changes = fake().deliveriesOf (FakePatcher::Kind::parameter);
+        ASSERT_EQ (changes.size(), 1u);
+        EXPECT_EQ (changes[0].value, 12.0);
+        EXPECT_EQ (changes[0].time, 20.0);
+        EXPECT_EQ (fake().getParameterValue (FakePatcher::level), 12.0);
+        EXPECT_EQ (fake().deliveriesOf (FakePatcher::Kind::clock).size(), 1u) << "the clock due at 20 ms";
+        EXPECT_EQ (core.getParameterValue (FakePatcher::report), 7.0) << "15 ms after the last flush";
+        EXPECT_EQ (core.getEngine().getCurrentTime(), 20.0);
     }
 
     TEST_F (CoreObjectTest, BeforePreparationTheOutputsAreCleared)

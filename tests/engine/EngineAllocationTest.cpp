@@ -20,7 +20,7 @@ namespace
     // setParameterValue on that same thread, and a patcher that writes a parameter back every block.
     TEST (EngineAllocationTest, BlocksAndAudioThreadSettersDoNotAllocateAfterTheFirstBlock)
     {
-        CoreObject core;
+        CoreObject core { std::make_unique<FakePatcher>() };
         auto& fake = static_cast<FakePatcher&> (core.getEngine().getPatcher());
         fake.reportEveryBlock = true;
         ASSERT_TRUE (core.prepareToProcess (48000.0, 256));
@@ -55,7 +55,7 @@ namespace
 
     TEST (EngineAllocationTest, ABurstFromAnotherThreadIsTakenWithoutAllocating)
     {
-        CoreObject core;
+        CoreObject core { std::make_unique<FakePatcher>() };
         ASSERT_TRUE (core.prepareToProcess (48000.0, 512));
         std::array<std::vector<float>, 2> buffers { std::vector<float> (512), std::vector<float> (512) };
         std::array<float*, 2> channels { buffers[0].data(), buffers[1].data() };
@@ -85,6 +85,68 @@ namespace
 
         EXPECT_EQ (allocations, 0u);
         EXPECT_EQ (core.getParameterValue (FakePatcher::depth), 0.999);
+    }
+
+    // Hosts hand each block to whichever worker of their pool is free, and automation arrives on that
+    // worker; other threads push changes meanwhile. Each thread counts from its very first call into the
+    // engine: no thread is allowed a first-time allocation, blocks or pushes, even when the queue fills.
+    TEST (EngineAllocationTest, BlocksAndPushesFromFreshThreadsDoNotAllocate)
+    {
+        CoreObject core { std::make_unique<FakePatcher>() };
+        auto& fake = static_cast<FakePatcher&> (core.getEngine().getPatcher());
+        fake.recording = false;
+        fake.reportEveryBlock = true;
+        ASSERT_TRUE (core.prepareToProcess (48000.0, 256));
+        core.setParameterValue (FakePatcher::level, 10.0);  // from the message thread, as at construction
+
+        constexpr std::size_t numWorkers = 4;
+        constexpr std::size_t blocksPerWorker = 25;
+        constexpr std::size_t numPushers = 3;
+        constexpr std::size_t pushesPerPusher = 3000;  // together more than the queue holds
+
+        constexpr std::size_t frames = 600;
+        std::array<std::vector<float>, 2> buffers { std::vector<float> (frames, 0.25f), std::vector<float> (frames, -0.25f) };
+        std::array<float*, 2> channels { buffers[0].data(), buffers[1].data() };
+
+        std::atomic<std::size_t> turn { 0 };
+        std::array<std::size_t, numWorkers + numPushers> allocations {};
+        std::vector<std::thread> threads;
+
+        for (std::size_t w = 0; w < numWorkers; ++w)
+        {
+            threads.emplace_back ([&, w] {
+                const ScopedAllocationCounter counter;
+                for (std::size_t block = 0; block < blocksPerWorker; ++block)
+                {
+                    const auto myTurn = block * numWorkers + w;
+                    while (turn.load() != myTurn)
+                        std::this_thread::yield();
+
+                    for (ParameterIndex i = 0; i < core.getNumParameters(); ++i)
+                        core.setParameterValue (i, 0.01 * static_cast<double> (myTurn));
+                    core.process (channels.data(), 2, channels.data(), 2, myTurn % 3 == 0 ? frames : 37);
+                    turn.store (myTurn + 1);
+                }
+                allocations[w] = counter.count();
+            });
+        }
+
+        for (std::size_t p = 0; p < numPushers; ++p)
+        {
+            threads.emplace_back ([&, p] {
+                const ScopedAllocationCounter counter;
+                for (std::size_t i = 0; i < pushesPerPusher; ++i)
+                    core.setParameterValue (i % FakePatcher::numParameters, 0.001 * static_cast<double> (i));
+                allocations[numWorkers + p] = counter.count();
+            });
+        }
+
+        for (auto& thread : threads)
+            thread.join();
+
+        for (std::size_t t = 0; t < allocations.size(); ++t)
+            EXPECT_EQ (allocations[t], 0u) << (t < numWorkers ? "audio worker " : "pusher ") << t;
+        EXPECT_EQ (turn.load(), numWorkers * blocksPerWorker);
     }
 
     TEST (AllocationCounterTest, CountsOnlyThisThreadsAllocations)

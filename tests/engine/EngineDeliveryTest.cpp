@@ -178,37 +178,87 @@ namespace
         EXPECT_EQ (parameters->getParameterValue (FakePatcher::level), 60.0);
     }
 
-    TEST_F (EngineDeliveryTest, BurstsBeyondTheReservedRoomAreDeliveredWholeAndInOrder)
+    TEST_F (EngineDeliveryTest, AFullQueueIsSpreadOverBlocksInOrder)
     {
+        static_assert (QueuedParameterInterface::queueCapacity > Engine::maxEventsTakenPerBlock);
         runBlock();
         patcher->deliveries.clear();
 
-        constexpr std::size_t burst = QueuedParameterInterface::queueCapacity + 1024;
-        for (std::size_t i = 0; i < burst; ++i)
-            parameters->setParameterValue (1000 + i, static_cast<double> (i));
-
-        runBlock();
-        ASSERT_EQ (patcher->deliveries.size(), burst);
-        for (std::size_t i = 0; i < burst; ++i)
-            ASSERT_EQ (patcher->deliveries[i].index, 1000 + i);
-    }
-
-    TEST_F (EngineDeliveryTest, AFloodBeyondTheBlockBudgetIsSpreadOverBlocksInOrder)
-    {
-        runBlock();
-        patcher->deliveries.clear();
-
-        constexpr std::size_t flood = 2 * Engine::maxEventsTakenPerBlock + 100;
+        constexpr std::size_t flood = QueuedParameterInterface::queueCapacity;
         for (std::size_t i = 0; i < flood; ++i)
             parameters->setParameterValue (1000 + i, static_cast<double> (i));
 
         runBlock();
         EXPECT_EQ (patcher->deliveries.size(), Engine::maxEventsTakenPerBlock);
-        runBlock();
-        runBlock();
+        while (patcher->deliveries.size() < flood && parameters->queuedEventCount() > 0)
+            runBlock();
         ASSERT_EQ (patcher->deliveries.size(), flood);
         for (std::size_t i = 0; i < flood; ++i)
             ASSERT_EQ (patcher->deliveries[i].index, 1000 + i);
+    }
+
+    // Writers that outrun the audio thread fill the queue. What they set then is not lost: once the queue
+    // has been drained, each parameter's latest value arrives, after everything that was queued before it.
+    TEST_F (EngineDeliveryTest, ChangesThatFindTheQueueFullArriveAsEachParametersLatestValue)
+    {
+        runBlock();
+        patcher->deliveries.clear();
+
+        constexpr std::size_t capacity = QueuedParameterInterface::queueCapacity;
+        for (std::size_t i = 0; i < capacity; ++i)
+            parameters->setParameterValue (1000 + i, static_cast<double> (i));
+        for (int i = 1; i <= 30; ++i)
+        {
+            parameters->setParameterValue (FakePatcher::level, i);
+            parameters->setParameterValue (5000 + i, 1.0);  // outside the table: the patcher would ignore it
+        }
+        parameters->setParameterValue (FakePatcher::depth, -0.75);
+        EXPECT_EQ (parameters->getParameterValue (FakePatcher::level), 30.0) << "published at once all the same";
+
+        for (int block = 0; block < 10 && parameters->queuedEventCount() > 0; ++block)
+            runBlock (20 * oneMs);
+        runBlock (20 * oneMs);
+
+        const auto& d = patcher->deliveries;
+        ASSERT_EQ (d.size(), capacity + 2);
+        for (std::size_t i = 0; i < capacity; ++i)
+            ASSERT_EQ (d[i].index, 1000 + i);
+        EXPECT_EQ (d[capacity].index, FakePatcher::level);
+        EXPECT_EQ (d[capacity].value, 30.0);
+        EXPECT_EQ (d[capacity + 1].index, FakePatcher::depth);
+        EXPECT_EQ (d[capacity + 1].value, -0.75);
+
+        EXPECT_EQ (patcher->getParameterValue (FakePatcher::level), 30.0);
+        EXPECT_EQ (parameters->getParameterValue (FakePatcher::level), 30.0);
+        EXPECT_EQ (parameters->getParameterValue (FakePatcher::depth), -0.75);
+    }
+
+    TEST_F (EngineDeliveryTest, AChangeThatFindsTheQueueFullIsNotOverwrittenByTheEchoOfAnOlderOne)
+    {
+        constexpr std::size_t flushingBlock = 20 * oneMs;
+        const auto fillQueue = [this] {
+            while (parameters->queuedEventCount() < QueuedParameterInterface::queueCapacity)
+                parameters->setParameterValue (1000, 0.0);
+        };
+
+        runBlock (flushingBlock);
+        parameters->setParameterValue (FakePatcher::level, 40.0);
+        fillQueue();
+
+        // While the block that delivers 40 renders, the queue fills up again and the host sets 70.
+        patcher->onProcess = [&] {
+            fillQueue();
+            parameters->setParameterValue (FakePatcher::level, 70.0);
+        };
+        runBlock (flushingBlock);
+        patcher->onProcess = nullptr;
+        EXPECT_EQ (parameters->getParameterValue (FakePatcher::level), 70.0) << "after the flush of 40's echo";
+
+        for (int block = 0; block < 10 && parameters->queuedEventCount() > 0; ++block)
+            runBlock (flushingBlock);
+        runBlock (flushingBlock);
+        EXPECT_EQ (patcher->getParameterValue (FakePatcher::level), 70.0);
+        EXPECT_EQ (parameters->getParameterValue (FakePatcher::level), 70.0);
     }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <engine/Engine.h>
 #include <engine/PatcherInterface.h>
+#include <patcher/PatcherFactory.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@
 namespace halcyra::fuzz
 {
 
-EngineRig::EngineRig()
+EngineRig::EngineRig() : coreObject (createPatcher())
 {
     for (auto* channels : { &inputs, &outputs })
         for (auto& channel : *channels)

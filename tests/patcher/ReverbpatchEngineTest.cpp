@@ -5,6 +5,7 @@
 #include "ReverbTimeModel.h"
 
 #include "engine/CoreObject.h"
+#include "patcher/PatcherFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         core.process (channels, 2, channels, 2, blockSize);
     }
 
-    CoreObject core;
+    CoreObject core { createPatcher() };
     ParameterIndex rt60 = invalidParameterIndex;
     std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
 };

@@ -1,6 +1,7 @@
 #include "FakeEngine.h"
 
 #include "patcher/PatchRound.h"
+#include "patcher/PatcherFactory.h"
 #include "patcher/ReverbParameters.h"
 #include "patcher/reverbpatch.h"
 
