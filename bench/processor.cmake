@@ -7,7 +7,3 @@ target_link_libraries(halcyra_processor_bench PRIVATE halcyra_shell benchmark::b
 
 add_custom_target(bench COMMAND halcyra_processor_bench USES_TERMINAL
                   COMMENT "Benchmarking the processor (about a minute)")
-
-# One converter stage on its own.
-add_executable(halcyra_converter_bench ${CMAKE_CURRENT_LIST_DIR}/ConverterStageBench.cpp)
-target_link_libraries(halcyra_converter_bench PRIVATE halcyra_shell benchmark::benchmark halcyra_warnings)

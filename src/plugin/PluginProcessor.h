@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ConverterStage.h"
-
 #include <engine/CoreObject.h>
+#include <reverb/ConverterStage.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,7 +95,7 @@ private:
     std::atomic<bool> lowCutOn { false };
 
     // Declared last so that they are destroyed first.
-    ConverterStage adcStage, dacStage;
+    halcyra::ConverterStage adcStage, dacStage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
