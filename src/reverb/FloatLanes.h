@@ -76,6 +76,12 @@ struct FloatLanes
         return FloatLanes (_mm_or_ps (_mm_and_ps (mask, a.lanes), _mm_andnot_ps (mask, b.lanes)));
     }
 
+    /// Whether any lane of x is at least limit.
+    friend bool anyAtLeast (FloatLanes x, FloatLanes limit) noexcept
+    {
+        return _mm_movemask_ps (_mm_cmpge_ps (x.lanes, limit.lanes)) != 0;
+    }
+
     /// Rounded toward zero, for magnitudes below 2^31.
     friend FloatLanes truncated (FloatLanes a) noexcept { return FloatLanes (_mm_cvtepi32_ps (_mm_cvttps_epi32 (a.lanes))); }
     /// 2^n for whole numbers n in [-126, 127].
@@ -157,6 +163,11 @@ struct FloatLanes
     friend FloatLanes whereAtLeast (FloatLanes x, FloatLanes limit, FloatLanes a, FloatLanes b) noexcept
     {
         return { x.lanes[0] >= limit.lanes[0] ? a.lanes[0] : b.lanes[0], x.lanes[1] >= limit.lanes[1] ? a.lanes[1] : b.lanes[1] };
+    }
+
+    friend bool anyAtLeast (FloatLanes x, FloatLanes limit) noexcept
+    {
+        return x.lanes[0] >= limit.lanes[0] || x.lanes[1] >= limit.lanes[1];
     }
 
     friend FloatLanes truncated (FloatLanes a) noexcept { return map (a, [] (float x) { return std::trunc (x); }); }

@@ -25,27 +25,30 @@ inline FloatLanes expLanes (FloatLanes x) noexcept
     return p * powerOfTwo (n);
 }
 
-/** tanh x to within a few units in the last place of a float: the odd Taylor series below |x| = 0.4,
-    1 - 2 / (e^2|x| + 1) above, where the two terms no longer cancel.
+/** tanh x to within a few units in the last place of a float: below |x| = 2 the [7/6] Pade approximant
+    (Lambert's continued fraction to depth 6, off by less than 1.2e-8 there), above it 1 - 2 / (e^2|x| + 1),
+    computed only when a lane needs it.
 */
 inline FloatLanes tanhLanes (FloatLanes x) noexcept
 {
-    const auto a = abs (x);
+    // x N (z) / D (z) written as x - x z (D - N) / (z D), so that near 0 the result is x plus a small
+    // correction and keeps x's precision.
     const auto z = x * x;
+    const auto denominator = ((FloatLanes (28.0f) * z + FloatLanes (3150.0f)) * z + FloatLanes (62370.0f)) * z
+                             + FloatLanes (135135.0f);
+    const auto difference = (FloatLanes (27.0f) * z + FloatLanes (2772.0f)) * z + FloatLanes (45045.0f);
+    const auto near0 = x - x * z * (difference / denominator);
 
-    auto series = FloatLanes (21844.0f / 6081075.0f);
-    series = series * z + FloatLanes (-1382.0f / 155925.0f);
-    series = series * z + FloatLanes (62.0f / 2835.0f);
-    series = series * z + FloatLanes (-17.0f / 315.0f);
-    series = series * z + FloatLanes (2.0f / 15.0f);
-    series = series * z + FloatLanes (-1.0f / 3.0f);
-    series = x + x * z * series;
+    const auto a = abs (x);
+    const FloatLanes limit (2.0f);
+
+    if (! anyAtLeast (a, limit))
+        return near0;
 
     // tanh 10 rounds to 1 in single precision; the clamp keeps e^2|x| finite.
     const auto e = expLanes (FloatLanes (2.0f) * min (a, FloatLanes (10.0f)));
-    const auto large = withSignOf (FloatLanes (1.0f) - FloatLanes (2.0f) / (e + FloatLanes (1.0f)), x);
-
-    return whereAtLeast (a, FloatLanes (0.4f), large, series);
+    const auto far = withSignOf (FloatLanes (1.0f) - FloatLanes (2.0f) / (e + FloatLanes (1.0f)), x);
+    return whereAtLeast (a, limit, far, near0);
 }
 
 /// The nearest whole number, halves away from zero (as std::round), for magnitudes below 2^23.
