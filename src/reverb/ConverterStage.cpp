@@ -1,5 +1,6 @@
 #include "reverb/ConverterStage.h"
 
+#include "reverb/FloatLanes.h"
 #include "reverb/FloatLanesMath.h"
 
 #include <algorithm>
@@ -11,16 +12,18 @@ namespace
 {
 constexpr float twoPi = 6.28318530717958647692f;
 constexpr float sqrt2 = 1.41421356237309504880f;
-constexpr int width = FloatLanes::width;
-
-/// The lanes of this many samples, whole vectors, within a chunk row.
+/// This many samples and the rest of the last vector of the widest passes, within a chunk row.
 int roundedUpToLanes (int count) noexcept
 {
+    constexpr int width = UniformState::maxLanes;
     return (count + width - 1) / width * width;
 }
 } // namespace
 
-ConverterStage::ConverterStage() noexcept : random (UniformSource::distinctSeed (this)) {}
+ConverterStage::ConverterStage (const ConverterPasses& lanePasses) noexcept
+    : random (UniformState::distinctSeed (this)), passes (&lanePasses)
+{
+}
 
 void ConverterStage::prepare (double newSampleRate) noexcept
 {
@@ -64,9 +67,16 @@ void ConverterStage::process (float* const* channelData, int numChannelsGiven, i
 
 void ConverterStage::processChunk (float* const* channelData, int channels, int offset, int count) noexcept
 {
+    const auto lanes = roundedUpToLanes (count);
+    const ConverterRandomSettings settings { cutoff, pole, cutoffJitter, sampleRate, quantiserStep * ditherAmount,
+                                             noiseAmount * quantiserStep };
     ChunkRows coefficients, offsets, shaped;
-    drawCoefficients (coefficients, channels, count);
-    drawDitherAndNoise (offsets, channels, count);
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        passes->drawCoefficients (random, settings, coefficients[(size_t) channel].data(), lanes);
+        passes->drawDitherAndNoise (random, settings, offsets[(size_t) channel].data(), lanes);
+    }
 
     if (highPassOn)
         filterAndQuantise<true> (channelData, channels, offset, count, coefficients, offsets, shaped);
@@ -74,89 +84,14 @@ void ConverterStage::processChunk (float* const* channelData, int channels, int 
         filterAndQuantise<false> (channelData, channels, offset, count, coefficients, offsets, shaped);
 
     // tanh (driven) / tanh (gain) * 0.9, with the constant factors in one.
-    const FloatLanes scale (0.9f / std::tanh (1.0f + drive));
+    const auto scale = 0.9f / std::tanh (1.0f + drive);
 
     for (int channel = 0; channel < channels; ++channel)
     {
         auto& row = shaped[(size_t) channel];
-        std::fill (row.begin() + count, row.begin() + roundedUpToLanes (count), 0.0f);
-
-        for (int i = 0; i < count; i += width)
-            (tanhLanes (FloatLanes::load (row.data() + i)) * scale).store (row.data() + i);
-
+        std::fill (row.begin() + count, row.begin() + lanes, 0.0f);
+        passes->softClip (row.data(), lanes, scale);
         std::copy_n (row.begin(), count, channelData[channel] + offset);
-    }
-}
-
-void ConverterStage::drawCoefficients (ChunkRows& coefficients, int channels, int count) noexcept
-{
-    const auto lanes = roundedUpToLanes (count);
-
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        auto* row = coefficients[(size_t) channel].data();
-
-        if (cutoffJitter <= 0.0f)
-        {
-            std::fill_n (row, lanes, pole);
-            continue;
-        }
-
-        // exp (k (1 + (u - 1/2) jitter)) = exp (k) exp (d) with d = (u - 1/2) k jitter. While |d| stays
-        // below 1/16, four terms of the series give exp (d) to a fifth of a unit in the last place.
-        const auto exponent = -twoPi * cutoff / sampleRate;
-        const auto spread = exponent * cutoffJitter;
-        const FloatLanes half (0.5f), one (1.0f);
-
-        if (std::fabs (spread) * 0.5f <= 1.0f / 16.0f)
-        {
-            const FloatLanes steady (std::exp (exponent)), d1 (spread), c2 (0.5f), c3 (1.0f / 6.0f), c4 (1.0f / 24.0f);
-
-            for (int i = 0; i < lanes; i += width)
-            {
-                const auto d = (random.next() - half) * d1;
-                (steady * (one + d * (one + d * (c2 + d * (c3 + d * c4))))).store (row + i);
-            }
-        }
-        else
-        {
-            const FloatLanes jitter (cutoffJitter), corner (cutoff), toExponent (-twoPi / sampleRate);
-
-            for (int i = 0; i < lanes; i += width)
-            {
-                const auto jitteredCutoff = corner * (one + (random.next() - half) * jitter);
-                expLanes (jitteredCutoff * toExponent).store (row + i);
-            }
-        }
-    }
-}
-
-void ConverterStage::drawDitherAndNoise (ChunkRows& offsets, int channels, int count) noexcept
-{
-    const auto lanes = roundedUpToLanes (count);
-    const bool dithered = ditherAmount > 0.0f, noisy = noiseAmount > 0.0f;
-    const FloatLanes half (0.5f), ditherScale (quantiserStep * ditherAmount), noiseScale (noiseAmount * quantiserStep);
-
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        auto* row = offsets[(size_t) channel].data();
-
-        for (int i = 0; i < lanes; i += width)
-        {
-            // Triangular dither: the sum of two uniforms around 0.
-            auto sum = FloatLanes (0.0f);
-
-            if (dithered)
-            {
-                const auto first = random.next() - half;
-                sum = ((first + (random.next() - half)) * ditherScale);
-            }
-
-            if (noisy)
-                sum = sum + (random.next() - half) * noiseScale;
-
-            sum.store (row + i);
-        }
     }
 }
 

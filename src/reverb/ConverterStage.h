@@ -1,7 +1,8 @@
 #pragma once
 
 #include "reverb/BiquadSection.h"
-#include "reverb/UniformSource.h"
+#include "reverb/ConverterPasses.h"
+#include "reverb/UniformState.h"
 
 #include <array>
 
@@ -13,14 +14,15 @@ namespace halcyra
     second low-pass with the same corner, and a soft clip to 0.9.
 
     Works in place in single precision on up to two channels, side by side in one register where the
-    filters recur, and across samples for the random corner, the noise and the soft clip. Filter states
+    filters recur, and across samples (with the widest passes the CPU runs) for the random corner, the
+    noise and the soft clip. Filter states
     persist across prepare and are never cleared. The public settings may be changed after prepare while
     no block runs.
 */
 class ConverterStage final
 {
 public:
-    ConverterStage() noexcept;
+    explicit ConverterStage (const ConverterPasses& lanePasses = fastestConverterPasses()) noexcept;
     ConverterStage (const ConverterStage&) = delete;
     ConverterStage& operator= (const ConverterStage&) = delete;
 
@@ -52,7 +54,7 @@ public:
 
 private:
     static constexpr int maxChannels = 2;
-    static constexpr int chunkSize = 64; // a multiple of every lane width
+    static constexpr int chunkSize = 64; // a multiple of the widest passes' lanes
 
     struct ChannelState
     {
@@ -64,14 +66,13 @@ private:
     using ChunkRows = std::array<std::array<float, chunkSize>, maxChannels>;
 
     void processChunk (float* const* channelData, int channels, int offset, int count) noexcept;
-    void drawCoefficients (ChunkRows& coefficients, int channels, int count) noexcept;
-    void drawDitherAndNoise (ChunkRows& offsets, int channels, int count) noexcept;
     template <bool withHighPass>
     void filterAndQuantise (float* const* channelData, int channels, int offset, int count,
                             const ChunkRows& coefficients, const ChunkRows& offsets, ChunkRows& shaped) noexcept;
 
     std::array<ChannelState, maxChannels> state {};
-    UniformSource random;
+    UniformState random;
+    const ConverterPasses* passes;
 };
 
 } // namespace halcyra

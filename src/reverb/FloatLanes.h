@@ -24,8 +24,10 @@ namespace halcyra
 struct UintLanes
 {
     explicit UintLanes (__m128i all) noexcept : lanes (all) {}
-    UintLanes (std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) noexcept
-        : lanes (_mm_set_epi32 ((int) d, (int) c, (int) b, (int) a)) {}
+    explicit UintLanes (std::uint32_t all) noexcept : lanes (_mm_set1_epi32 ((int) all)) {}
+
+    static UintLanes load (const std::uint32_t* p) noexcept { return UintLanes (_mm_loadu_si128 ((const __m128i*) p)); }
+    void store (std::uint32_t* p) const noexcept { _mm_storeu_si128 ((__m128i*) p, lanes); }
 
     friend UintLanes operator+ (UintLanes a, UintLanes b) noexcept { return UintLanes (_mm_add_epi32 (a.lanes, b.lanes)); }
     friend UintLanes operator^ (UintLanes a, UintLanes b) noexcept { return UintLanes (_mm_xor_si128 (a.lanes, b.lanes)); }
@@ -38,6 +40,7 @@ struct UintLanes
 
 struct FloatLanes
 {
+    using Uint = UintLanes;
     static constexpr int width = 4;
 
     explicit FloatLanes (__m128 all) noexcept : lanes (all) {}
@@ -101,7 +104,14 @@ struct FloatLanes
 struct UintLanes
 {
     UintLanes (std::uint32_t a, std::uint32_t b) noexcept : lanes { a, b } {}
-    UintLanes (std::uint32_t a, std::uint32_t b, std::uint32_t, std::uint32_t) noexcept : lanes { a, b } {}
+    explicit UintLanes (std::uint32_t all) noexcept : lanes { all, all } {}
+
+    static UintLanes load (const std::uint32_t* p) noexcept { return { p[0], p[1] }; }
+    void store (std::uint32_t* p) const noexcept
+    {
+        p[0] = lanes[0];
+        p[1] = lanes[1];
+    }
 
     template <class Op> static UintLanes map (UintLanes a, UintLanes b, Op op) noexcept
     {
@@ -119,6 +129,7 @@ struct UintLanes
 
 struct FloatLanes
 {
+    using Uint = UintLanes;
     static constexpr int width = 2;
 
     explicit FloatLanes (float x) noexcept : lanes { x, x } {}

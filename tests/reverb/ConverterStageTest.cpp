@@ -153,6 +153,17 @@ float noUniform()
     return 0.5f;
 }
 
+/// Every set of lane passes this CPU runs, named.
+std::vector<std::pair<const char*, const ConverterPasses*>> availablePasses()
+{
+    std::vector<std::pair<const char*, const ConverterPasses*>> passes { { "baseline", &baselineConverterPasses() } };
+
+    if (const auto* avx2 = avx2ConverterPasses())
+        passes.emplace_back ("avx2", avx2);
+
+    return passes;
+}
+
 enum class Settings { adc, dac, dacWithoutHighPass, hotDrive };
 
 void apply (ConverterStage& stage, Settings settings)
@@ -210,13 +221,14 @@ TEST (ConverterStage, AdcAndDacTakeTheirOwnSettings)
 // for every setting and whatever the block size; a wrong lane, state or quantiser step shows here.
 TEST (ConverterStage, DeterministicOutputFollowsTheTranscription)
 {
+    for (const auto& [passesName, passes] : availablePasses())
     for (const auto settings : { Settings::adc, Settings::dac, Settings::dacWithoutHighPass, Settings::hotDrive })
     {
         for (const auto amplitude : { 0.001f, 0.3f, 2.0f })
         {
             for (const auto blockSize : { 1, 7, 64, 100, 512 })
             {
-                ConverterStage stage;
+                ConverterStage stage (*passes);
                 apply (stage, settings);
                 makeDeterministic (stage);
 
@@ -225,7 +237,7 @@ TEST (ConverterStage, DeterministicOutputFollowsTheTranscription)
                 ScalarConverter (stage).process (expected, noUniform);
                 processIn (stage, actual, 2, blockSize);
 
-                SCOPED_TRACE (testing::Message() << "settings " << (int) settings << ", amplitude " << amplitude
+                SCOPED_TRACE (testing::Message() << passesName << ", settings " << (int) settings << ", amplitude " << amplitude
                                                  << ", block " << blockSize);
                 auto worst = 0.0f;
 
@@ -239,13 +251,15 @@ TEST (ConverterStage, DeterministicOutputFollowsTheTranscription)
     }
 }
 
-TEST (ConverterStage, DeterministicOutputIsTheSameBitsForEveryBlockSize)
+// The passes differ only in lane width, and each lane rounds alike: the same bits on every path.
+TEST (ConverterStage, DeterministicOutputIsTheSameBitsForEveryBlockSizeAndPath)
 {
     Stereo reference (0);
 
+    for (const auto& [passesName, passes] : availablePasses())
     for (const auto blockSize : { 512, 1, 3, 63, 65, 1000 })
     {
-        ConverterStage stage;
+        ConverterStage stage (*passes);
         stage.prepareAsDac (sampleRate);
         makeDeterministic (stage);
         auto signal = testSignal (3000, 0.5f);
@@ -254,7 +268,7 @@ TEST (ConverterStage, DeterministicOutputIsTheSameBitsForEveryBlockSize)
         if (reference.size() == 0)
             reference = signal;
         else
-            EXPECT_TRUE (signal == reference) << blockSize;
+            EXPECT_TRUE (signal == reference) << passesName << ", block " << blockSize;
     }
 }
 
@@ -305,10 +319,11 @@ TEST (ConverterStage, RandomPartsMatchTheTranscriptionInDistribution)
         return Statistics { std::sqrt (squares / n), sum / n, lagged / squares, across / squares };
     };
 
+    for (const auto& [passesName, passes] : availablePasses())
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        ConverterStage stage, steady;
+        SCOPED_TRACE (testing::Message() << passesName << ", " << c.what);
+        ConverterStage stage (*passes), steady (*passes);
 
         for (auto* s : { &stage, &steady })
             apply (*s, c.settings);
@@ -348,7 +363,10 @@ TEST (ConverterStage, RandomPartsMatchTheTranscriptionInDistribution)
 // each level occurs is the law of triangular dither plus uniform noise, rounded.
 TEST (ConverterStage, QuantiserLevelsAtSilenceFollowTheDitherAndNoiseLaw)
 {
-    ConverterStage stage;
+    for (const auto& [passesName, passes] : availablePasses())
+    {
+    SCOPED_TRACE (passesName);
+    ConverterStage stage (*passes);
     stage.prepareAsAdc (sampleRate);
     stage.highPassOn = false;
     stage.cutoffJitter = 0.0f;
@@ -403,6 +421,7 @@ TEST (ConverterStage, QuantiserLevelsAtSilenceFollowTheDitherAndNoiseLaw)
 
     // Four degrees of freedom: 18.5 is the 0.1 % point.
     EXPECT_LT (chiSquare, 18.5);
+    }
 }
 
 TEST (ConverterStage, FullScaleIsClampedAndTheOutputNeverExceedsPointNine)

@@ -1,5 +1,6 @@
+#include "reverb/FloatLanes.h"
 #include "reverb/FloatLanesMath.h"
-#include "reverb/UniformSource.h"
+#include "reverb/UniformLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,9 @@ std::array<float, width> onLanes (Function&& function, const std::array<float, w
 TEST (FloatLanesMath, ExpAndTanhStayWithinAFewUnitsInTheLastPlace)
 {
     const struct { const char* what; FloatLanes (*lanes) (FloatLanes); float (*reference) (float); float from, to; std::int64_t ulps; } cases[] = {
-        { "exp", expLanes, [] (float x) { return std::exp (x); }, -87.0f, 88.0f, 2 },
-        { "tanh", tanhLanes, [] (float x) { return std::tanh (x); }, -12.0f, 12.0f, 3 },
-        { "tanh near 0", tanhLanes, [] (float x) { return std::tanh (x); }, -1.0e-3f, 1.0e-3f, 1 },
+        { "exp", expLanes<FloatLanes>, [] (float x) { return std::exp (x); }, -87.0f, 88.0f, 2 },
+        { "tanh", tanhLanes<FloatLanes>, [] (float x) { return std::tanh (x); }, -12.0f, 12.0f, 3 },
+        { "tanh near 0", tanhLanes<FloatLanes>, [] (float x) { return std::tanh (x); }, -1.0e-3f, 1.0e-3f, 1 },
     };
 
     for (const auto& c : cases)
@@ -64,8 +65,8 @@ TEST (FloatLanesMath, ExpAndTanhStayWithinAFewUnitsInTheLastPlace)
         EXPECT_LE (worst, c.ulps) << c.what;
     }
 
-    EXPECT_EQ (onLanes (tanhLanes, { 50.0f })[0], 1.0f);
-    EXPECT_EQ (onLanes (tanhLanes, { -1.0e30f })[0], -1.0f);
+    EXPECT_EQ (onLanes (tanhLanes<FloatLanes>, { 50.0f })[0], 1.0f);
+    EXPECT_EQ (onLanes (tanhLanes<FloatLanes>, { -1.0e30f })[0], -1.0f);
 }
 
 TEST (FloatLanesMath, RoundingTakesHalvesAwayFromZeroLikeStdRound)
@@ -74,12 +75,13 @@ TEST (FloatLanesMath, RoundingTakesHalvesAwayFromZeroLikeStdRound)
                             3.0000002f, -7.4999995f, 1.0e-30f, 1234.5001f };
 
     for (const auto x : cases)
-        EXPECT_EQ (onLanes (roundHalfAway, { x })[0], std::round (x)) << x;
+        EXPECT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], std::round (x)) << x;
 }
 
-TEST (UniformSource, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
+TEST (UniformLanes, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
 {
-    UniformSource source (42);
+    UniformState state (42);
+    UniformLanes<FloatLanes> source (state);
     constexpr int numBins = 64, numDraws = 1 << 20;
     std::vector<double> bins (numBins, 0.0);
     double sum = 0, squares = 0, lagged = 0, previous = 0;
@@ -116,14 +118,15 @@ TEST (UniformSource, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
     EXPECT_LT (chiSquare, 103.4);
 }
 
-TEST (UniformSource, DistinctSeedsGiveDistinctStreams)
+TEST (UniformLanes, DistinctSeedsGiveDistinctStreams)
 {
     const int owner = 0;
-    const auto firstSeed = UniformSource::distinctSeed (&owner);
-    const auto secondSeed = UniformSource::distinctSeed (&owner);
+    const auto firstSeed = UniformState::distinctSeed (&owner);
+    const auto secondSeed = UniformState::distinctSeed (&owner);
     EXPECT_NE (firstSeed, secondSeed);
 
-    UniformSource first (firstSeed), second (secondSeed);
+    UniformState firstState (firstSeed), secondState (secondSeed);
+    UniformLanes<FloatLanes> first (firstState), second (secondState);
     int equal = 0;
 
     for (int i = 0; i < 1000; ++i)
