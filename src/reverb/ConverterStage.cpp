@@ -126,7 +126,9 @@ void ConverterStage::filterAndQuantise (float* const* channelData, int channels,
         if constexpr (withHighPass)
             x = history.process (x, c);
 
-        // Both low-passes use this sample's coefficient, so the jitter moves both corners together.
+        // Both low-passes use this sample's coefficient, so the jitter moves both corners together. They
+        // keep this form rather than DampingLowpass's x + (y - x) p: the two round differently, and the
+        // quantiser that follows turns a difference in the last place into a whole step now and then.
         const auto p = pairOf (coefficients, i);
         lowpass1 = (one - p) * x + p * lowpass1;
 

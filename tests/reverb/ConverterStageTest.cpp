@@ -19,7 +19,10 @@ constexpr float step = ConverterStage::quantiserStep;
 /// Two channels of plain samples, handed to a stage as channel pointers.
 struct Stereo
 {
-    explicit Stereo (int numSamples, float value = 0.0f) : left ((size_t) numSamples, value), right ((size_t) numSamples, value) {}
+    explicit Stereo (int numSamples, float value = 0.0f)
+        : left ((size_t) numSamples, value), right ((size_t) numSamples, value)
+    {
+    }
 
     int size() const { return (int) left.size(); }
     std::vector<float>& channel (int index) { return index == 0 ? left : right; }
@@ -433,7 +436,8 @@ TEST (ConverterStage, FullScaleIsClampedAndTheOutputNeverExceedsPointNine)
         Stereo signal (9600);
 
         for (int i = 0; i < signal.size(); ++i)
-            signal.left[(size_t) i] = signal.right[(size_t) i] = amplitude * std::sin (twoPi * 100.0f * (float) i / (float) sampleRate);
+            signal.left[(size_t) i] = signal.right[(size_t) i]
+                = amplitude * std::sin (twoPi * 100.0f * (float) i / (float) sampleRate);
 
         processIn (stage, signal);
 

@@ -38,7 +38,14 @@ std::array<float, width> onLanes (Function&& function, const std::array<float, w
 // whose tails must saturate cleanly).
 TEST (FloatLanesMath, ExpAndTanhStayWithinAFewUnitsInTheLastPlace)
 {
-    const struct { const char* what; FloatLanes (*lanes) (FloatLanes); float (*reference) (float); float from, to; std::int64_t ulps; } cases[] = {
+    const struct
+    {
+        const char* what;
+        FloatLanes (*lanes) (FloatLanes);
+        float (*reference) (float);
+        float from, to;
+        std::int64_t ulps;
+    } cases[] = {
         { "exp", expLanes<FloatLanes>, [] (float x) { return std::exp (x); }, -87.0f, 88.0f, 2 },
         { "tanh", tanhLanes<FloatLanes>, [] (float x) { return std::tanh (x); }, -12.0f, 12.0f, 3 },
         { "tanh near 0", tanhLanes<FloatLanes>, [] (float x) { return std::tanh (x); }, -1.0e-3f, 1.0e-3f, 1 },
