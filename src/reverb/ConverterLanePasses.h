@@ -17,8 +17,6 @@ struct ConverterLanePasses
 {
     static void drawCoefficients (UniformState& state, const ConverterRandomSettings& s, float* row, int count) noexcept
     {
-        constexpr float twoPi = 6.28318530717958647692f;
-
         if (s.cutoffJitter <= 0.0f)
         {
             for (int i = 0; i < count; i += Lanes::width)
@@ -32,28 +30,24 @@ struct ConverterLanePasses
 
         // exp (k (1 + (u - 1/2) jitter)) = exp (k) exp (d) with d = (u - 1/2) k jitter. While |d| stays
         // below 1/16, four terms of the series give exp (d) to a fifth of a unit in the last place.
-        const auto exponent = -twoPi * s.cutoff / s.sampleRate;
-        const auto spread = exponent * s.cutoffJitter;
+        const auto spread = s.exponent * s.cutoffJitter;
 
         if (std::fabs (spread) * 0.5f <= 1.0f / 16.0f)
         {
-            const Lanes steady (std::exp (exponent)), d1 (spread), c2 (0.5f), c3 (1.0f / 6.0f), c4 (1.0f / 24.0f);
+            const Lanes centre (s.centre), d1 (spread), c2 (0.5f), c3 (1.0f / 6.0f), c4 (1.0f / 24.0f);
 
             for (int i = 0; i < count; i += Lanes::width)
             {
                 const auto d = (random.next() - half) * d1;
-                (steady * (one + d * (one + d * (c2 + d * (c3 + d * c4))))).store (row + i);
+                (centre * (one + d * (one + d * (c2 + d * (c3 + d * c4))))).store (row + i);
             }
         }
         else
         {
-            const Lanes jitter (s.cutoffJitter), corner (s.cutoff), toExponent (-twoPi / s.sampleRate);
+            const Lanes jitter (s.cutoffJitter), exponent (s.exponent);
 
             for (int i = 0; i < count; i += Lanes::width)
-            {
-                const auto jitteredCutoff = corner * (one + (random.next() - half) * jitter);
-                expLanes (jitteredCutoff * toExponent).store (row + i);
-            }
+                expLanes (exponent * (one + (random.next() - half) * jitter)).store (row + i);
         }
     }
 

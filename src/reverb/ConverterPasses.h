@@ -5,11 +5,14 @@
 namespace halcyra
 {
 
-/// What the random passes of a converter stage read of its settings; the scales are amounts times the
-/// quantiser step.
+/// What the random passes read of a converter stage's settings, worked out once per block.
 struct ConverterRandomSettings
 {
-    float cutoff, pole, cutoffJitter, sampleRate, ditherScale, noiseScale;
+    float pole;                    ///< the low-pass coefficient while the corner holds still
+    float cutoffJitter;            ///< relative wobble of the corner
+    float exponent;                ///< -2 pi cutoff / sampleRate, whose exponential the jitter wobbles
+    float centre;                  ///< exp (exponent)
+    float ditherScale, noiseScale; ///< the amounts times the quantiser step
 };
 
 /** The passes of a converter stage that run across samples, compiled for one lane width. Each works on
@@ -17,7 +20,7 @@ struct ConverterRandomSettings
 */
 struct ConverterPasses
 {
-    /// The low-pass coefficient of every sample: the pole, or exp (-2 pi cutoff (1 + (u - 1/2) jitter) / rate).
+    /// The low-pass coefficient of every sample: the pole, or exp (exponent (1 + (u - 1/2) jitter)).
     void (*drawCoefficients) (UniformState&, const ConverterRandomSettings&, float* row, int count) noexcept;
     /// Triangular dither plus uniform noise.
     void (*drawDitherAndNoise) (UniformState&, const ConverterRandomSettings&, float* row, int count) noexcept;

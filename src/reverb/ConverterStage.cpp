@@ -61,15 +61,20 @@ void ConverterStage::process (float* const* channelData, int numChannelsGiven, i
     if (channels <= 0)
         return;
 
+    const auto exponent = -twoPi * cutoff / sampleRate;
+    const ConverterRandomSettings settings { pole, cutoffJitter, exponent, std::exp (exponent),
+                                             quantiserStep * ditherAmount, noiseAmount * quantiserStep };
+    // tanh (driven) / tanh (gain) * 0.9, with the constant factors in one.
+    const auto clipScale = 0.9f / std::tanh (1.0f + drive);
+
     for (int offset = 0; offset < numSamples; offset += chunkSize)
-        processChunk (channelData, channels, offset, std::min (chunkSize, numSamples - offset));
+        processChunk (channelData, channels, offset, std::min (chunkSize, numSamples - offset), settings, clipScale);
 }
 
-void ConverterStage::processChunk (float* const* channelData, int channels, int offset, int count) noexcept
+void ConverterStage::processChunk (float* const* channelData, int channels, int offset, int count,
+                                   const ConverterRandomSettings& settings, float clipScale) noexcept
 {
     const auto lanes = roundedUpToLanes (count);
-    const ConverterRandomSettings settings { cutoff, pole, cutoffJitter, sampleRate, quantiserStep * ditherAmount,
-                                             noiseAmount * quantiserStep };
     ChunkRows coefficients, offsets, shaped;
 
     for (int channel = 0; channel < channels; ++channel)
@@ -83,14 +88,11 @@ void ConverterStage::processChunk (float* const* channelData, int channels, int 
     else
         filterAndQuantise<false> (channelData, channels, offset, count, coefficients, offsets, shaped);
 
-    // tanh (driven) / tanh (gain) * 0.9, with the constant factors in one.
-    const auto scale = 0.9f / std::tanh (1.0f + drive);
-
     for (int channel = 0; channel < channels; ++channel)
     {
         auto& row = shaped[(size_t) channel];
         std::fill (row.begin() + count, row.begin() + lanes, 0.0f);
-        passes->softClip (row.data(), lanes, scale);
+        passes->softClip (row.data(), lanes, clipScale);
         std::copy_n (row.begin(), count, channelData[channel] + offset);
     }
 }

@@ -65,7 +65,8 @@ private:
     /// Per-sample values of one chunk, a row per channel.
     using ChunkRows = std::array<std::array<float, chunkSize>, maxChannels>;
 
-    void processChunk (float* const* channelData, int channels, int offset, int count) noexcept;
+    void processChunk (float* const* channelData, int channels, int offset, int count,
+                       const ConverterRandomSettings& settings, float clipScale) noexcept;
     template <bool withHighPass>
     void filterAndQuantise (float* const* channelData, int channels, int offset, int count,
                             const ChunkRows& coefficients, const ChunkRows& offsets, ChunkRows& shaped) noexcept;
