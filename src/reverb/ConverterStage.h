@@ -15,9 +15,8 @@ namespace halcyra
 
     Works in place in single precision on up to two channels, side by side in one register where the
     filters recur, and across samples (with the widest passes the CPU runs) for the random corner, the
-    noise and the soft clip. Filter states
-    persist across prepare and are never cleared. The public settings may be changed after prepare while
-    no block runs.
+    noise and the soft clip. Filter states persist across prepare and are never cleared. The public
+    settings may be changed after prepare while no block runs.
 */
 class ConverterStage final
 {
