@@ -8,6 +8,9 @@ target_link_libraries(halcyra_processor_bench PRIVATE halcyra_shell benchmark::b
 add_custom_target(bench COMMAND halcyra_processor_bench USES_TERMINAL
                   COMMENT "Benchmarking the processor (about a minute)")
 
-# One converter stage on its own.
-add_executable(halcyra_converter_bench ${CMAKE_CURRENT_LIST_DIR}/ConverterStageBench.cpp)
-target_link_libraries(halcyra_converter_bench PRIVATE halcyra_shell benchmark::benchmark halcyra_warnings)
+# Halcyra's bundle against the peers' bundles, side by side through JUCE's VST 3 hosting (options in the file).
+add_executable(halcyra_peer_bench ${CMAKE_CURRENT_LIST_DIR}/PeerBench.cpp)
+target_compile_definitions(halcyra_peer_bench PRIVATE
+    HALCYRA_BENCH_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+target_link_libraries(halcyra_peer_bench PRIVATE halcyra_juce halcyra_warnings)
+add_dependencies(halcyra_peer_bench Halcyra_VST3)

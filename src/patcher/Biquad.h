@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BiquadDesigner.h"
+#include "reverb/BiquadSection.h"
 #include "reverb/DoublePair.h"
 
 #include <cstddef>
@@ -12,15 +13,7 @@ namespace halcyra
 class Biquad
 {
 public:
-    SampleValue process (SampleValue x, const BiquadCoefficients& c) noexcept
-    {
-        const SampleValue y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
+    SampleValue process (SampleValue x, const BiquadCoefficients& c) noexcept { return history.process (x, c); }
 
     /** Runs a left and a right biquad side by side over numSamples on the same coefficients. Each lane
         rounds as process() would, so the outputs are the same bits as two process() loops.
@@ -29,35 +22,28 @@ public:
                              SampleValue* outLeft, SampleValue* outRight, std::size_t numSamples,
                              const BiquadCoefficients& c) noexcept
     {
-        const DoublePair b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2);
-        DoublePair x1 (left.x1, right.x1), x2 (left.x2, right.x2), y1 (left.y1, right.y1), y2 (left.y2, right.y2);
+        const BiquadCoefficientsOf<DoublePair> pairCoefficients { DoublePair (c.b0), DoublePair (c.b1), DoublePair (c.b2),
+                                                                  DoublePair (c.a1), DoublePair (c.a2) };
+        const auto& l = left.history;
+        const auto& r = right.history;
+        DirectFormBiquad<DoublePair> pair { DoublePair (l.x1, r.x1), DoublePair (l.x2, r.x2), DoublePair (l.y1, r.y1),
+                                            DoublePair (l.y2, r.y2) };
 
         for (std::size_t i = 0; i < numSamples; ++i)
         {
-            const DoublePair x (inLeft[i], inRight[i]);
-            const DoublePair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
+            const DoublePair y = pair.process (DoublePair (inLeft[i], inRight[i]), pairCoefficients);
             outLeft[i] = y.first();
             outRight[i] = y.second();
         }
 
-        left.x1 = x1.first();
-        left.x2 = x2.first();
-        left.y1 = y1.first();
-        left.y2 = y2.first();
-        right.x1 = x1.second();
-        right.x2 = x2.second();
-        right.y1 = y1.second();
-        right.y2 = y2.second();
+        left.history = { pair.x1.first(), pair.x2.first(), pair.y1.first(), pair.y2.first() };
+        right.history = { pair.x1.second(), pair.x2.second(), pair.y1.second(), pair.y2.second() };
     }
 
-    void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
+    void reset() noexcept { history = {}; }
 
 private:
-    SampleValue x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    DirectFormBiquad<SampleValue> history;
 };
 
 } // namespace halcyra

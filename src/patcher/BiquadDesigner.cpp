@@ -30,39 +30,9 @@ void BiquadDesigner::design (SampleValue frequency, SampleValue gain, SampleValu
 
     switch (mode)
     {
-        case Mode::lowPass:
-        {
-            const double k = 1.0 / (1.0 + alpha);
-            coefficients.b0 = (1.0 - cw) * 0.5 * k;
-            coefficients.b1 = (1.0 - cw) * k;
-            coefficients.b2 = coefficients.b0;
-            coefficients.a1 = -2.0 * cw * k;
-            coefficients.a2 = (1.0 - alpha) * k;
-            break;
-        }
-        case Mode::highPass:
-        {
-            const double k = 1.0 / (1.0 + alpha);
-            coefficients.b0 = (1.0 + cw) * 0.5 * k;
-            coefficients.b1 = -(1.0 + cw) * k;
-            coefficients.b2 = coefficients.b0;
-            coefficients.a1 = -2.0 * cw * k;
-            coefficients.a2 = (1.0 - alpha) * k;
-            break;
-        }
-        case Mode::peak:
-        {
-            // A non-positive gain turns both A and 1/A into 0: numerator equals denominator.
-            const double a = gain > 0.0 ? std::sqrt (gain) : 0.0;
-            const double u = a != 0.0 ? 1.0 / a : 0.0;
-            const double k = 1.0 / (u * alpha + 1.0);
-            coefficients.b0 = (1.0 + a * alpha) * k;
-            coefficients.b1 = -2.0 * cw * k;
-            coefficients.b2 = (1.0 - a * alpha) * k;
-            coefficients.a1 = coefficients.b1;
-            coefficients.a2 = (1.0 - u * alpha) * k;
-            break;
-        }
+        case Mode::lowPass: coefficients = cookbookLowPass (cw, alpha); break;
+        case Mode::highPass: coefficients = cookbookHighPass (cw, alpha); break;
+        case Mode::peak: coefficients = cookbookPeak (cw, alpha, gain > 0.0 ? std::sqrt (gain) : 0.0); break;
     }
 
     usedFrequency = frequency;

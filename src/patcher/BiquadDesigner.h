@@ -1,15 +1,12 @@
 #pragma once
 
 #include "engine/ParameterTypes.h"
+#include "reverb/BiquadSection.h"
 
 namespace halcyra
 {
 
-/// Second-order filter coefficients, normalised so that a0 = 1.
-struct BiquadCoefficients
-{
-    SampleValue b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
+using BiquadCoefficients = BiquadCoefficientsOf<SampleValue>;
 
 /** Turns per-sample frequency, gain and Q signals into biquad coefficients (the cookbook low-pass,
     high-pass and peak forms).

@@ -103,7 +103,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const auto converting = lowCutOn.load();
 
     if (converting)
-        adcStage.process (buffer);
+        adcStage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
 
     // In place: the engine reads both inputs before it writes the outputs. A buffer without a second
     // channel reads silence there.
@@ -112,7 +112,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (numSamples));
 
     if (converting)
-        dacStage.process (buffer);
+        dacStage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
 
     if (levelUpdateCounter == 0)
         outputLevel.setTargetValue (measureLevel (buffer));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConverterStage.h"
 #include "ParameterBindings.h"
 
 #include <engine/CoreObject.h>
+#include <reverb/ConverterStage.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -94,7 +94,7 @@ private:
     std::atomic<bool> lowCutOn { false };
 
     // Declared last so that they are destroyed first.
-    ConverterStage adcStage, dacStage;
+    halcyra::ConverterStage adcStage, dacStage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

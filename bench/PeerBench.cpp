@@ -1,0 +1,252 @@
+// Halcyra's bundle against its peers' VST 3 bundles, all hosted side by side through JUCE's VST 3 hosting:
+// 48 kHz, 512-frame stereo blocks of seeded noise, the instances taking turns round after round so that
+// the machine's load falls on all of them alike. Prints the median cost of each and the ratios.
+//
+//   halcyra_peer_bench [--peers=DIR] [--halcyra=BUNDLE] [--rounds=N] [--blocks=N]
+//
+// DIR holds the peers' bundles (default: ~/.cache/halcyra-peers/plugins/vst3, where the set-up of the
+// Dragonfly peers puts them); peers that are not there are skipped, and said so.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int numChannels = 2;
+
+struct Options
+{
+    juce::File peers = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                           .getChildFile (".cache/halcyra-peers/plugins/vst3");
+    juce::File halcyra { HALCYRA_BENCH_BUNDLE };
+    int rounds = 31;
+    int blocksPerRound = 200;
+};
+
+Options parseOptions (int argc, char** argv)
+{
+    Options options;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        const auto value = argument.fromFirstOccurrenceOf ("=", false, false);
+
+        if (argument.startsWith ("--peers="))
+            options.peers = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (argument.startsWith ("--halcyra="))
+            options.halcyra = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (argument.startsWith ("--rounds="))
+            options.rounds = juce::jmax (1, value.getIntValue());
+        else if (argument.startsWith ("--blocks="))
+            options.blocksPerRound = juce::jmax (1, value.getIntValue());
+        else
+            std::fprintf (stderr, "ignoring unknown option %s\n", argv[i]);
+    }
+
+    return options;
+}
+
+/// One hosted instance with its own block and a cursor into the shared noise.
+struct Contender
+{
+    juce::String name;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioBuffer<float> block { numChannels, blockSize };
+    juce::MidiBuffer midi;
+    int noisePosition = 0;
+    std::vector<double> nanosecondsPerSample;
+
+    ~Contender()
+    {
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    void render (const juce::AudioBuffer<float>& noise, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (noisePosition + blockSize > noise.getNumSamples())
+                noisePosition = 0;
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                block.copyFrom (channel, 0, noise, channel, noisePosition, blockSize);
+
+            noisePosition += blockSize;
+            instance->processBlock (block, midi);
+        }
+    }
+
+    double median() const
+    {
+        auto sorted = nanosecondsPerSample;
+        std::sort (sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
+
+    if (instance != nullptr)
+    {
+        instance->setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+    }
+
+    return instance;
+}
+
+/// One second of noise at -12 dBFS, the same for every contender.
+juce::AudioBuffer<float> makeNoise()
+{
+    juce::AudioBuffer<float> noise (numChannels, (int) sampleRate);
+    juce::Random random (1);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
+
+    return noise;
+}
+
+bool switchOn (juce::AudioPluginInstance& instance, const juce::String& parameterName)
+{
+    for (auto* parameter : instance.getParameters())
+    {
+        if (parameter->getName (100) == parameterName)
+        {
+            parameter->setValueNotifyingHost (1.0f);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+/// The contender's median over the reference's, with a label.
+void printRatio (const char* label, const Contender& numerator, const Contender& denominator)
+{
+    std::printf ("  %-52s %6.2f x\n", label, numerator.median() / denominator.median());
+}
+
+int run (const Options& options)
+{
+    std::vector<std::unique_ptr<Contender>> contenders;
+
+    const auto add = [&contenders] (const juce::String& name, const juce::File& bundle) -> Contender* {
+        auto instance = bundle.exists() ? load (bundle) : nullptr;
+
+        if (instance == nullptr)
+        {
+            std::printf ("skipping %s: no loadable bundle at %s\n", name.toRawUTF8(), bundle.getFullPathName().toRawUTF8());
+            return nullptr;
+        }
+
+        contenders.push_back (std::make_unique<Contender>());
+        contenders.back()->name = name;
+        contenders.back()->instance = std::move (instance);
+        return contenders.back().get();
+    };
+
+    auto* halcyra = add ("Halcyra", options.halcyra);
+    auto* converting = add ("Halcyra, ADC>DAC on", options.halcyra);
+
+    if (halcyra == nullptr || converting == nullptr)
+        return 1;
+
+    if (! switchOn (*converting->instance, "lowcut"))
+    {
+        std::printf ("Halcyra has no \"lowcut\" parameter\n");
+        return 1;
+    }
+
+    if (! options.peers.isDirectory())
+        std::printf ("skipping the peers: no folder %s (build them with the Dragonfly set-up script, or pass --peers=DIR)\n",
+                     options.peers.getFullPathName().toRawUTF8());
+
+    const struct { const char* name; const char* bundle; } peerBundles[] = {
+        { "Dragonfly Hall", "DragonflyHallReverb.vst3" },
+        { "Dragonfly Room", "DragonflyRoomReverb.vst3" },
+        { "Dragonfly Plate", "DragonflyPlateReverb.vst3" },
+    };
+    std::vector<Contender*> peers;
+
+    if (options.peers.isDirectory())
+        for (const auto& peer : peerBundles)
+            if (auto* contender = add (peer.name, options.peers.getChildFile (peer.bundle)))
+                peers.push_back (contender);
+
+    const auto noise = makeNoise();
+
+    // Past start-up glides and into a full tail.
+    for (auto& c : contenders)
+        c->render (noise, (int) (2.0 * sampleRate / blockSize));
+
+    for (int round = 0; round < options.rounds; ++round)
+    {
+        // A different contender starts each round, so none always runs on a cache the previous one left cold.
+        for (size_t turn = 0; turn < contenders.size(); ++turn)
+        {
+            auto& c = *contenders[(turn + (size_t) round) % contenders.size()];
+            const auto start = std::chrono::steady_clock::now();
+            c.render (noise, options.blocksPerRound);
+            const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+            c.nanosecondsPerSample.push_back (elapsed.count() / ((double) options.blocksPerRound * blockSize));
+        }
+    }
+
+    std::printf ("\n%d rounds of %d blocks of %d stereo frames at %.0f Hz, medians:\n", options.rounds,
+                 options.blocksPerRound, blockSize, sampleRate);
+    std::printf ("  %-24s %18s %12s\n", "", "ns / stereo sample", "x real time");
+
+    for (const auto& c : contenders)
+        std::printf ("  %-24s %18.1f %12.1f\n", c->name.toRawUTF8(), c->median(), 1.0e9 / sampleRate / c->median());
+
+    std::printf ("\n");
+    printRatio ("Halcyra, ADC>DAC on against off", *converting, *halcyra);
+
+    for (const auto* peer : peers)
+    {
+        const auto label = "Halcyra faster than " + peer->name;
+        printRatio (label.toRawUTF8(), *peer, *halcyra);
+    }
+
+    for (const auto* peer : peers)
+    {
+        const auto label = "Halcyra with ADC>DAC faster than " + peer->name;
+        printRatio (label.toRawUTF8(), *peer, *converting);
+    }
+
+    if (peers.empty())
+        std::printf ("  (no peers measured)\n");
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    // As hosts do: denormals flushed on the audio thread for every plug-in alike.
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
+    return run (parseOptions (argc, argv));
+}

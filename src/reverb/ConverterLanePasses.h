@@ -1,0 +1,89 @@
+#pragma once
+
+// The converter stage's passes across samples, written once for any lane type. Included after the target
+// switch in the AVX2 translation unit, so keep it to templates.
+
+#include "reverb/ConverterPasses.h"
+#include "reverb/FloatLanesMath.h"
+#include "reverb/UniformLanes.h"
+
+#include <cmath>
+
+namespace halcyra
+{
+
+template <class Lanes>
+struct ConverterLanePasses
+{
+    static void drawCoefficients (UniformState& state, const ConverterRandomSettings& s, float* row, int count) noexcept
+    {
+        if (s.cutoffJitter <= 0.0f)
+        {
+            for (int i = 0; i < count; i += Lanes::width)
+                Lanes (s.pole).store (row + i);
+
+            return;
+        }
+
+        UniformLanes<Lanes> random (state);
+        const Lanes half (0.5f), one (1.0f);
+
+        // exp (k (1 + (u - 1/2) jitter)) = exp (k) exp (d) with d = (u - 1/2) k jitter. While |d| stays
+        // below 1/16, four terms of the series give exp (d) to a fifth of a unit in the last place.
+        const auto spread = s.exponent * s.cutoffJitter;
+
+        if (std::fabs (spread) * 0.5f <= 1.0f / 16.0f)
+        {
+            const Lanes centre (s.centre), d1 (spread), c2 (0.5f), c3 (1.0f / 6.0f), c4 (1.0f / 24.0f);
+
+            for (int i = 0; i < count; i += Lanes::width)
+            {
+                const auto d = (random.next() - half) * d1;
+                (centre * (one + d * (one + d * (c2 + d * (c3 + d * c4))))).store (row + i);
+            }
+        }
+        else
+        {
+            const Lanes jitter (s.cutoffJitter), exponent (s.exponent);
+
+            for (int i = 0; i < count; i += Lanes::width)
+                expLanes (exponent * (one + (random.next() - half) * jitter)).store (row + i);
+        }
+    }
+
+    static void drawDitherAndNoise (UniformState& state, const ConverterRandomSettings& s, float* row, int count) noexcept
+    {
+        UniformLanes<Lanes> random (state);
+        const bool dithered = s.ditherScale > 0.0f, noisy = s.noiseScale > 0.0f;
+        const Lanes half (0.5f), ditherScale (s.ditherScale), noiseScale (s.noiseScale);
+
+        for (int i = 0; i < count; i += Lanes::width)
+        {
+            auto sum = Lanes (0.0f);
+
+            // Triangular dither: the sum of two uniforms around 0.
+            if (dithered)
+            {
+                const auto first = random.next() - half;
+                sum = (first + (random.next() - half)) * ditherScale;
+            }
+
+            if (noisy)
+                sum = sum + (random.next() - half) * noiseScale;
+
+            sum.store (row + i);
+        }
+    }
+
+    static void softClip (float* row, int count, float scale) noexcept
+    {
+        const Lanes factor (scale);
+
+        for (int i = 0; i < count; i += Lanes::width)
+            (tanhLanes (Lanes::load (row + i)) * factor).store (row + i);
+    }
+
+    static constexpr ConverterPasses table { &drawCoefficients, &drawDitherAndNoise, &softClip };
+};
+
+} // namespace halcyra
