@@ -183,14 +183,14 @@ void gen_01::renderFast (const Block& b) noexcept
 
     for (std::size_t i = 0; i < b.n; ++i)
     {
-        const double leftSize = nextLeftSize (b.size);
-        const double rightSize = rightSizeSlew.next (b.size, tank::sizeRiseCoefficient);
-        Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        const double leftSize = nextLeftSize (b.c.size);
+        const double rightSize = rightSizeSlew.next (b.c.size, tank::sizeRiseCoefficient);
+        Lanes::updateTaps (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
 
         // In the order of the reference path, in case out3 aliases in2.
-        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
+        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.c.inputGain * b.in1[i];
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
-        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
+        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.c.inputGain * b.in2[i];
         const auto h = tank::renderHalves<Lanes> (lines, DoublePair (leftIn, rightIn), taps,
                                                   DoublePair (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
 

@@ -14,8 +14,8 @@ template <class Lanes>
 void gen_02::renderFast (const Block& b) noexcept
 {
     constexpr std::size_t lineCount = 2 * linesPerChain;
-    const double p = DampingLowpass::coefficient (b.dampHz, sampleRate);
-    const auto gain = DoublePair (b.allpassGain);
+    const double p = DampingLowpass::coefficient (b.c.dampHz, sampleRate);
+    const auto gain = DoublePair (b.c.allpassGain);
     const auto& table = refs.getCosineTable();
     LfoTaps taps;
 
@@ -36,17 +36,17 @@ void gen_02::renderFast (const Block& b) noexcept
     double reads[lineCount];
     for (std::size_t i = 0; i < b.n; ++i)
     {
-        const double o = sizeSlew.next (b.size, diffuser::sizeSlewCoefficient);
-        Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        const double o = sizeSlew.next (b.c.size, diffuser::sizeSlewCoefficient);
+        Lanes::updateTaps (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
         for (std::size_t k = 0; k < linesPerChain; ++k)
         {
             delays[2 * k] = diffuser::delaySamples (diffuser::chainATaps[k], taps, o, sampleRate);
             delays[2 * k + 1] = diffuser::delaySamples (diffuser::chainBTaps[k], taps, o, sampleRate);
         }
 
-        const double pd = preDelaySlew.next (b.preDelayMs, diffuser::preDelaySlewCoefficient);
+        const double pd = preDelaySlew.next (b.c.preDelayMs, diffuser::preDelaySlewCoefficient);
         GenDelay::store (preDelay, ring, mask, b.in1[i] + b.in2[i]);
-        const double x0 = GenDelay::interpolate (preDelay, ring, mask, maxDelay, pd * sampleRate * 0.001) * b.inputGain;
+        const double x0 = GenDelay::interpolate (preDelay, ring, mask, maxDelay, pd * sampleRate * 0.001) * b.c.inputGain;
 
         // No all-pass line is written before its read in a sample, so all reads can go first.
         for (std::size_t k = 0; k < lineCount; k += 4)

@@ -42,11 +42,11 @@ test::Stereo goldenInput()
 /// Both blocks in series at 48 kHz with settings that exercise modulation, crossover and pre-delay.
 std::vector<double> render (ReverbKernel kernel, std::size_t blockSize, double lfoRate = 1.3)
 {
-    test::DiffuserControls diffuserControls;
+    auto diffuserControls = test::diffuserDefaults;
     diffuserControls.lfoRate = lfoRate;
     diffuserControls.lfoDepthMs = 1.0;
     diffuserControls.preDelayMs = 5.0;
-    test::TankControls tankControls;
+    auto tankControls = test::tankDefaults;
     tankControls.lfoRate = lfoRate;
     tankControls.lfoDepthMs = 1.0;
     tankControls.feedback = 0.8;
