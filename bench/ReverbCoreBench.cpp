@@ -132,13 +132,11 @@ void BM_DataRefMemory (benchmark::State& state)
     state.counters["MB"] = static_cast<double> (refs.getMemoryBytes()) / 1.0e6;
 }
 
-/// Arg 0 to 4: the reference, baseline, AVX2, AVX2-with-std::tanh and baseline-with-std::tanh paths, so their
-/// ratios come from one run.
+/// Arg 0 to 2: the reference, baseline and AVX2 paths, so their ratios come from one run.
 void allPaths (benchmark::internal::Benchmark* b)
 {
     b->ArgName ("path");
-    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2, ReverbKernel::avx2StdTanh,
-                         ReverbKernel::baselineStdTanh })
+    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2 })
         b->Arg (static_cast<int> (kernel));
 }
 

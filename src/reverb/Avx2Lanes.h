@@ -2,6 +2,7 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
+#include "reverb/DoubleQuad.h"
 #include "reverb/LfoTaps.h"
 #include "reverb/VectorTanh.h"
 
@@ -101,17 +102,9 @@ struct Avx2Lanes
         }
     }
 
-    /// With glibc's vector tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.
-    static void tanh4 (VectorTanh vectorTanh, const double* x, double* out) noexcept
+    static void tanh4 (const double* x, double* out) noexcept
     {
-        if (vectorTanh != nullptr)
-        {
-            const auto saturate = reinterpret_cast<__m256d (*) (__m256d) noexcept> (vectorTanh);
-            _mm256_storeu_pd (out, saturate (_mm256_loadu_pd (x)));
-            return;
-        }
-        for (int k = 0; k < 4; ++k)
-            out[k] = std::tanh (x[k]);
+        vectorTanh (DoubleQuad::load (x)).store (out);
     }
 };
 

@@ -7,6 +7,7 @@
  #include <emmintrin.h>
  #define HALCYRA_DOUBLE_PAIR_SSE2 1
 #else
+ #include <cmath>
  #define HALCYRA_DOUBLE_PAIR_SSE2 0
 #endif
 
@@ -32,6 +33,22 @@ struct DoublePair
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_mul_pd (a.lanes, b.lanes)); }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_div_pd (a.lanes, b.lanes)); }
 
+    friend DoublePair abs (DoublePair a) noexcept { return DoublePair (_mm_andnot_pd (_mm_set1_pd (-0.0), a.lanes)); }
+    /// b where either is NaN.
+    friend DoublePair min (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_min_pd (a.lanes, b.lanes)); }
+    /// The magnitude of a with the sign of b.
+    friend DoublePair copySign (DoublePair a, DoublePair b) noexcept
+    {
+        const __m128d sign = _mm_set1_pd (-0.0);
+        return DoublePair (_mm_or_pd (_mm_andnot_pd (sign, a.lanes), _mm_and_pd (sign, b.lanes)));
+    }
+    /// 2^k from k + 1.5 * 2^52 (k a whole number in [-1022, 1023]): k sits in the low mantissa bits.
+    friend DoublePair twoToTheShifted (DoublePair shifted) noexcept
+    {
+        const __m128i bits = _mm_add_epi64 (_mm_castpd_si128 (shifted.lanes), _mm_set1_epi64x (1023));
+        return DoublePair (_mm_castsi128_pd (_mm_slli_epi64 (bits, 52)));
+    }
+
     __m128d lanes;
 #else
     explicit DoublePair (double x) noexcept : lanes { x, x } {}
@@ -50,6 +67,24 @@ struct DoublePair
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] - b.lanes[0], a.lanes[1] - b.lanes[1] }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] * b.lanes[0], a.lanes[1] * b.lanes[1] }; }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] / b.lanes[0], a.lanes[1] / b.lanes[1] }; }
+
+    friend DoublePair abs (DoublePair a) noexcept { return { std::fabs (a.lanes[0]), std::fabs (a.lanes[1]) }; }
+    /// b where either is NaN, as on x86-64.
+    friend DoublePair min (DoublePair a, DoublePair b) noexcept
+    {
+        return { a.lanes[0] < b.lanes[0] ? a.lanes[0] : b.lanes[0], a.lanes[1] < b.lanes[1] ? a.lanes[1] : b.lanes[1] };
+    }
+    friend DoublePair copySign (DoublePair a, DoublePair b) noexcept
+    {
+        return { std::copysign (a.lanes[0], b.lanes[0]), std::copysign (a.lanes[1], b.lanes[1]) };
+    }
+    /// 2^k from k + 1.5 * 2^52 (k a whole number in [-1022, 1023]).
+    friend DoublePair twoToTheShifted (DoublePair shifted) noexcept
+    {
+        const double shifter = 6755399441055744.0;
+        return { std::ldexp (1.0, static_cast<int> (shifted.lanes[0] - shifter)),
+                 std::ldexp (1.0, static_cast<int> (shifted.lanes[1] - shifter)) };
+    }
 
     double lanes[2];
 #endif

@@ -55,20 +55,16 @@ struct ScalarLanes
         taps.update (table, phase, depthMs);
     }
 
-    /// With glibc's two-lane tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.
-    static void tanh4 ([[maybe_unused]] VectorTanh vectorTanh, const double* x, double* out) noexcept
+    /// The core's own tanh in SSE2 pairs on x86-64; the C library's elsewhere.
+    static void tanh4 (const double* x, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        if (vectorTanh != nullptr)
-        {
-            const auto saturate = reinterpret_cast<__m128d (*) (__m128d) noexcept> (vectorTanh);
-            _mm_storeu_pd (out, saturate (_mm_loadu_pd (x)));
-            _mm_storeu_pd (out + 2, saturate (_mm_loadu_pd (x + 2)));
-            return;
-        }
-#endif
+        vectorTanh (DoublePair::load (x)).store (out);
+        vectorTanh (DoublePair::load (x + 2)).store (out + 2);
+#else
         for (int k = 0; k < 4; ++k)
             out[k] = std::tanh (x[k]);
+#endif
     }
 };
 

@@ -59,7 +59,6 @@ gen_01::gen_01 (ReverbDataRefs& dataRefs)
       left (refs, ReverbDataRefs::firstTankLeftLine),
       right (refs, ReverbDataRefs::firstTankRightLine)
 {
-    setKernel (fastestKernel());
 }
 
 void gen_01::dspSetup (double newSampleRate, bool force)
@@ -78,12 +77,8 @@ void gen_01::dspSetup (double newSampleRate, bool force)
 
 void gen_01::setKernel (ReverbKernel newKernel) noexcept
 {
-    if (! isKernelSupported (newKernel))
-        return;
-    kernel = newKernel;
-    vectorTanh = kernel == ReverbKernel::avx2       ? findVectorTanh (VectorTanhWidth::fourLanes)
-                 : kernel == ReverbKernel::baseline ? findVectorTanh (VectorTanhWidth::twoLanes)
-                                                    : nullptr;
+    if (isKernelSupported (newKernel))
+        kernel = newKernel;
 }
 
 gen_01::BlockCoefficients::BlockCoefficients (const Block& b, double sampleRate) noexcept

@@ -7,7 +7,6 @@
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/ReverbKernel.h"
-#include "reverb/VectorTanh.h"
 
 #include <array>
 #include <cstddef>
@@ -126,8 +125,7 @@ private:
     LfoPhasor phasor;
     double sampleRate = 0.0;
     bool isSetUp = false;
-    ReverbKernel kernel = ReverbKernel::reference;
-    VectorTanh vectorTanh = nullptr; ///< looked up when the path is selected
+    ReverbKernel kernel = fastestKernel();
 };
 
 } // namespace halcyra

@@ -202,7 +202,7 @@ void gen_01::renderFast (const Block& b) noexcept
                                       left.crossover.process (h.y.first(), c.crossover, c.lowGain, c.highGain),
                                       right.crossover.process (h.y.second(), c.crossover, c.lowGain, c.highGain) };
         double saturated[4];
-        Lanes::tanh4 (vectorTanh, unsaturated, saturated);
+        Lanes::tanh4 (unsaturated, saturated);
 
         b.out1[i] = saturated[0];
         b.out2[i] = saturated[1];

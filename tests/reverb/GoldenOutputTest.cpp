@@ -8,8 +8,6 @@
 
 #include "ReverbTestRig.h"
 
-#include "reverb/VectorTanh.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,29 +125,13 @@ std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
         case ReverbKernel::reference: return "reference";
         case ReverbKernel::baseline: return "baseline";
         case ReverbKernel::avx2: return "avx2";
-        case ReverbKernel::avx2StdTanh: return "avx2StdTanh";
-        case ReverbKernel::baselineStdTanh: return "baselineStdTanh";
     }
     return "unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPaths, GoldenOutput,
-                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::baselineStdTanh,
-                                            ReverbKernel::avx2, ReverbKernel::avx2StdTanh),
+                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2),
                           pathName);
-
-// The renderings hold glibc's vector tanh to the reference only where the look-up really finds it.
-TEST (VectorTanh, IsFoundExactlyWhereGlibcProvidesIt)
-{
-    bool provided = false;
-#if defined(__linux__) && defined(__x86_64__) && defined(__GLIBC__)
- #if __GLIBC_PREREQ(2, 35)
-    provided = true;
- #endif
-#endif
-    for (auto width : { VectorTanhWidth::twoLanes, VectorTanhWidth::fourLanes })
-        EXPECT_EQ (findVectorTanh (width) != nullptr, provided) << static_cast<int> (width);
-}
 
 } // namespace
 } // namespace halcyra
