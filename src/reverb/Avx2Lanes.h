@@ -3,6 +3,7 @@
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
 #include "reverb/DoubleQuad.h"
+#include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
 #include "reverb/VectorTanh.h"
 
@@ -11,16 +12,25 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_FLATTEN __attribute__ ((flatten))
+#else
+ #define HALCYRA_FLATTEN
+#endif
+
 namespace halcyra
 {
 
-/// The kernels' four-at-a-time operations as AVX2 vectors.
+/** The kernels' four-at-a-time operations as AVX2 vectors. The lane-generic arithmetic they share with the
+    other paths is defined before the AVX2 target is switched on, so on its own it could not inline the
+    DoubleQuad operations; HALCYRA_FLATTEN inlines it whole into these AVX2 functions.
+*/
 struct Avx2Lanes
 {
     /** Four interpolated reads on lines that share one ring position: the same operations in the same
         order as GenDelay::interpolate, so the results are identical.
     */
-    static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
+    HALCYRA_FLATTEN static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
         const __m256d clamped = _mm256_min_pd (_mm256_max_pd (_mm256_loadu_pd (delays), _mm256_set1_pd (1.0)),
@@ -47,26 +57,13 @@ struct Avx2Lanes
         const __m256d s2 = _mm256_permute2f128_pd (t0, t2, 0x31);
         const __m256d s3 = _mm256_permute2f128_pd (t1, t3, 0x31);
 
-        const __m256d outer = _mm256_set1_pd (-0.1666667);
-        const __m256d half = _mm256_set1_pd (0.5);
-        const __m256d oneMinusF = _mm256_sub_pd (_mm256_set1_pd (1.0), f);
-        const __m256d twoMinusF = _mm256_sub_pd (_mm256_set1_pd (2.0), f);
-        const __m256d fPlusOne = _mm256_add_pd (f, _mm256_set1_pd (1.0));
-        const __m256d cm1 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (outer, f), oneMinusF), twoMinusF);
-        const __m256d c0 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (half, fPlusOne), oneMinusF), twoMinusF);
-        const __m256d c1 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (half, fPlusOne), f), twoMinusF);
-        const __m256d c2 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (outer, fPlusOne), f), oneMinusF);
-
-        __m256d sum = _mm256_add_pd (_mm256_mul_pd (cm1, s0), _mm256_mul_pd (c0, s1));
-        sum = _mm256_add_pd (sum, _mm256_mul_pd (c1, s2));
-        sum = _mm256_add_pd (sum, _mm256_mul_pd (c2, s3));
-        _mm256_storeu_pd (out, sum);
+        GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f)).store (out);
     }
 
     /** LfoTaps::update four taps at a time. Without 64-bit integer conversions the table position is
         taken apart in doubles: every step is exact (integers, powers of two), so the result is identical.
     */
-    static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
+    HALCYRA_FLATTEN static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
     {
         const __m256d steps = _mm256_set1_pd (CosineTable::phaseSteps);
         const __m256d perStep = _mm256_set1_pd (1.0 / CosineTable::phaseSteps);
@@ -93,16 +90,14 @@ struct Avx2Lanes
             _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
             _mm_store_si128 (reinterpret_cast<__m128i*> (at + 4), next);
             const double* const t = table.getData();
-            const __m256d here = _mm256_setr_pd (t[at[0]], t[at[1]], t[at[2]], t[at[3]]);
-            const __m256d there = _mm256_setr_pd (t[at[4]], t[at[5]], t[at[6]], t[at[7]]);
-            const __m256d value = _mm256_add_pd (here, _mm256_mul_pd (fraction, _mm256_sub_pd (there, here)));
-            _mm256_storeu_pd (taps.ms.data() + k, _mm256_mul_pd (_mm256_mul_pd (_mm256_add_pd (value, _mm256_set1_pd (1.0)),
-                                                                                _mm256_set1_pd (0.5)),
-                                                                 _mm256_set1_pd (depthMs)));
+            const DoubleQuad here (_mm256_setr_pd (t[at[0]], t[at[1]], t[at[2]], t[at[3]]));
+            const DoubleQuad there (_mm256_setr_pd (t[at[4]], t[at[5]], t[at[6]], t[at[7]]));
+            const auto value = CosineTable::between (here, there, DoubleQuad (fraction));
+            LfoTaps::modulationMs (value, DoubleQuad (depthMs)).store (taps.ms.data() + k);
         }
     }
 
-    static void tanh4 (const double* x, double* out) noexcept
+    HALCYRA_FLATTEN static void tanh4 (const double* x, double* out) noexcept
     {
         vectorTanh (DoubleQuad::load (x)).store (out);
     }

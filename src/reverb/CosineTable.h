@@ -43,7 +43,14 @@ public:
         const auto next = (k + 1) & (length - 1);
         const double fraction = static_cast<double> (whole & ((1u << fractionBits) - 1)) * fractionScale;
         const double* table = view.data;
-        return table[k] + fraction * (table[next] - table[k]);
+        return between (table[k], table[next], fraction);
+    }
+
+    /// The linear interpolation between two neighbouring entries, on doubles or on lanes of lookups.
+    template <class T>
+    static T between (T here, T there, T fraction) noexcept
+    {
+        return here + fraction * (there - here);
     }
 
 private:
