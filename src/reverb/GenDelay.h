@@ -9,8 +9,6 @@
 namespace halcyra
 {
 
-class ReverbDataRefs;
-
 /** A delay line of one second's capacity with a four-point (cubic Lagrange) interpolated read.
 
     The storage is a data ref whose length is the power of two at or above the longest delay, so that
@@ -20,13 +18,13 @@ class ReverbDataRefs;
 class GenDelay final
 {
 public:
-    /// Binds the line to ref `index` of `refs` and sizes it for the initial 44.1 kHz (allocates).
-    GenDelay (ReverbDataRefs& refs, std::size_t index);
+    /// Keeps its samples in `storage`, sized here for the initial 44.1 kHz (allocates).
+    explicit GenDelay (DataRef& storage);
     GenDelay (const GenDelay&) = delete;
     GenDelay& operator= (const GenDelay&) = delete;
 
-    /** Resizes for a sample rate (allocates when growing), tells the refs about the new size, clears the
-        storage and restarts the indices when they lie beyond the new longest delay.
+    /** Resizes the storage for a sample rate (allocates when growing), clears it and restarts the indices
+        when they lie beyond the new longest delay. Whoever shares the storage is told by the caller.
     */
     void setup (double sampleRate);
 
@@ -117,13 +115,16 @@ public:
             writeIndex = lastWriteIndex;
     }
 
+    /// The view onto the storage, for whoever refreshes it when the storage changes behind the line.
+    DataView& getView() noexcept { return view; }
+    std::size_t getStorageIndex() const noexcept { return storage.getIndex(); }
+
     std::uint64_t getMaxDelay() const noexcept { return maxDelay; }
     std::size_t getLength() const noexcept { return static_cast<std::size_t> (mask) + 1; }
     std::int64_t getReadIndex() const noexcept { return readIndex; }
 
 private:
-    ReverbDataRefs& refs;
-    std::size_t index;
+    DataRef& storage;
     DataView view;
     std::uint64_t maxDelay = 0;
     std::int32_t mask = 0;

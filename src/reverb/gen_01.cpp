@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace halcyra
 {
@@ -41,17 +40,13 @@ namespace
         taps.y = x;
         return taps;
     }
-
-    template <std::size_t... I>
-    std::array<GenDelay, sizeof...(I)> makeLines (ReverbDataRefs& refs, std::size_t first, std::index_sequence<I...>)
-    {
-        return { GenDelay (refs, first + I)... };
-    }
 } // namespace
 
 gen_01::Half::Half (ReverbDataRefs& refs, std::size_t firstRef)
-    : lines (makeLines (refs, firstRef, std::make_index_sequence<linesPerHalf>()))
+    : lines (refs.makeLines<linesPerHalf> (firstRef))
 {
+    for (auto& line : lines)
+        refs.bindLine (line);
 }
 
 gen_01::gen_01 (ReverbDataRefs& dataRefs)
@@ -67,10 +62,9 @@ void gen_01::dspSetup (double newSampleRate, bool force)
         return;
 
     sampleRate = newSampleRate;
-    for (auto& line : left.lines)
-        line.setup (sampleRate);
-    for (auto& line : right.lines)
-        line.setup (sampleRate);
+    for (auto* half : { &left, &right })
+        for (auto& line : half->lines)
+            refs.setUpLine (line, sampleRate);
     phasor.setSampleRate (sampleRate);
     isSetUp = true;
 }

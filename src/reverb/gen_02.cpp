@@ -6,26 +6,27 @@
 #include "reverb/KernelDispatch.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace halcyra
 {
-namespace
-{
-    template <std::size_t... I>
-    std::array<GenDelay, sizeof...(I)> makeLines (ReverbDataRefs& refs, std::size_t first, std::index_sequence<I...>)
-    {
-        return { GenDelay (refs, first + I)... };
-    }
-} // namespace
 
 gen_02::gen_02 (ReverbDataRefs& dataRefs)
     : refs (dataRefs),
-      preDelayLine (refs, ReverbDataRefs::firstDiffuserLine),
-      chainA (makeLines (refs, ReverbDataRefs::firstDiffuserLine + 1, std::make_index_sequence<linesPerChain>())),
-      chainB (makeLines (refs, ReverbDataRefs::firstDiffuserLine + 1 + linesPerChain,
-                         std::make_index_sequence<linesPerChain>()))
+      preDelayLine (refs[ReverbDataRefs::firstDiffuserLine]),
+      chainA (refs.makeLines<linesPerChain> (ReverbDataRefs::firstDiffuserLine + 1)),
+      chainB (refs.makeLines<linesPerChain> (ReverbDataRefs::firstDiffuserLine + 1 + linesPerChain))
 {
+    forEachLine ([this] (GenDelay& line) { refs.bindLine (line); });
+}
+
+template <class F>
+void gen_02::forEachLine (F&& f)
+{
+    f (preDelayLine);
+    for (auto& line : chainA)
+        f (line);
+    for (auto& line : chainB)
+        f (line);
 }
 
 void gen_02::dspSetup (double newSampleRate, bool force)
@@ -34,11 +35,7 @@ void gen_02::dspSetup (double newSampleRate, bool force)
         return;
 
     sampleRate = newSampleRate;
-    preDelayLine.setup (sampleRate);
-    for (auto& line : chainA)
-        line.setup (sampleRate);
-    for (auto& line : chainB)
-        line.setup (sampleRate);
+    forEachLine ([this] (GenDelay& line) { refs.setUpLine (line, sampleRate); });
     phasor.setSampleRate (sampleRate);
     dcBlockerA.reset();
     dcBlockerB.reset();

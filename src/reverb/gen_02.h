@@ -92,6 +92,9 @@ private:
     template <class Lanes>
     void renderFast (const Block& block) noexcept;
     bool linesShareOneRing() const noexcept;
+    /// Calls f (line) for the pre-delay line, then chain A's and chain B's lines.
+    template <class F>
+    void forEachLine (F&& f);
 
     ReverbDataRefs& refs;
     GenDelay preDelayLine;
