@@ -12,30 +12,23 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__GNUC__) || defined(__clang__)
- #define HALCYRA_FLATTEN __attribute__ ((flatten))
-#else
- #define HALCYRA_FLATTEN
-#endif
-
 namespace halcyra
 {
 
-/** The kernels' four-at-a-time operations as AVX2 vectors. The lane-generic arithmetic they share with the
-    other paths is defined before the AVX2 target is switched on, so on its own it could not inline the
-    DoubleQuad operations; HALCYRA_FLATTEN inlines it whole into these AVX2 functions.
-*/
+/// The kernels' four-at-a-time operations as AVX2 vectors.
 struct Avx2Lanes
 {
-    /** Four interpolated reads on lines that share one ring position: the same operations in the same
-        order as GenDelay::interpolate, so the results are identical.
+    using Quad = DoubleQuad;
+
+    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1): the same
+        operations in the same order as GenDelay::interpolate, so the results are identical.
     */
-    HALCYRA_FLATTEN static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
-                       double maxDelay, double* out) noexcept
+    static void read4 (const double* const* lines, const double* delays, const double* bases,
+                                       std::int32_t mask, double maxDelay, double* out) noexcept
     {
         const __m256d clamped = _mm256_min_pd (_mm256_max_pd (_mm256_loadu_pd (delays), _mm256_set1_pd (1.0)),
                                                _mm256_set1_pd (maxDelay));
-        const __m256d position = _mm256_sub_pd (_mm256_set1_pd (static_cast<double> (readIndex + mask + 1)), clamped);
+        const __m256d position = _mm256_sub_pd (_mm256_loadu_pd (bases), clamped);
         const __m256d whole = _mm256_round_pd (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         const __m256d f = _mm256_sub_pd (position, whole);
 
@@ -60,10 +53,21 @@ struct Avx2Lanes
         GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f)).store (out);
     }
 
-    /** LfoTaps::update four taps at a time. Without 64-bit integer conversions the table position is
-        taken apart in doubles: every step is exact (integers, powers of two), so the result is identical.
+    static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
+    {
+        for (std::size_t k = 0; k < LfoTaps::count; k += 4)
+        {
+            alignas (32) double phases[4];
+            _mm256_store_pd (phases, _mm256_add_pd (_mm256_set1_pd (phase), _mm256_loadu_pd (LfoTaps::phases.data() + k)));
+            taps4 (table, phases, depthMs, taps.ms.data() + k);
+        }
+    }
+
+    /** Four taps of depth depthMs at the given phases. Without 64-bit integer conversions the table position
+        is taken apart in doubles: every step is exact (integers, powers of two), so the result is identical
+        to CosineTable::lookup.
     */
-    HALCYRA_FLATTEN static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
+    static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {
         const __m256d steps = _mm256_set1_pd (CosineTable::phaseSteps);
         const __m256d perStep = _mm256_set1_pd (1.0 / CosineTable::phaseSteps);
@@ -71,33 +75,28 @@ struct Avx2Lanes
         const __m256d perEntryStep = _mm256_set1_pd (1.0 / (1 << CosineTable::fractionBits));
         const __m256d zero = _mm256_setzero_pd();
         const __m128i lastEntry = _mm_set1_epi32 (static_cast<int> (CosineTable::length) - 1);
-        for (std::size_t k = 0; k < LfoTaps::count; k += 4)
-        {
-            const __m256d scaled = _mm256_mul_pd (_mm256_add_pd (_mm256_set1_pd (phase), _mm256_loadu_pd (LfoTaps::phases.data() + k)), steps);
-            const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), scaled);
-            const __m256d inRange = _mm256_cmp_pd (magnitude, _mm256_set1_pd (CosineTable::scaledPhaseLimit), _CMP_LT_OQ);
-            const __m256d truncated = _mm256_blendv_pd (zero, _mm256_round_pd (scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), inRange);
-            // The truncated position modulo 2^32, then split into entry and fraction steps.
-            const __m256d cycles = _mm256_floor_pd (_mm256_mul_pd (truncated, perStep));
-            const __m256d whole = _mm256_sub_pd (truncated, _mm256_mul_pd (cycles, steps));
-            const __m256d entry = _mm256_floor_pd (_mm256_mul_pd (whole, perEntryStep));
-            const __m256d fraction = _mm256_mul_pd (_mm256_sub_pd (whole, _mm256_mul_pd (entry, entrySteps)),
-                                                    _mm256_set1_pd (CosineTable::fractionScale));
+        const __m256d scaled = _mm256_mul_pd (_mm256_loadu_pd (phases), steps);
+        const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), scaled);
+        const __m256d inRange = _mm256_cmp_pd (magnitude, _mm256_set1_pd (CosineTable::scaledPhaseLimit), _CMP_LT_OQ);
+        const __m256d truncated = _mm256_blendv_pd (zero, _mm256_round_pd (scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), inRange);
+        // The truncated position modulo 2^32, then split into entry and fraction steps.
+        const __m256d cycles = _mm256_floor_pd (_mm256_mul_pd (truncated, perStep));
+        const __m256d whole = _mm256_sub_pd (truncated, _mm256_mul_pd (cycles, steps));
+        const __m256d entry = _mm256_floor_pd (_mm256_mul_pd (whole, perEntryStep));
+        const __m256d fraction = _mm256_mul_pd (_mm256_sub_pd (whole, _mm256_mul_pd (entry, entrySteps)),
+                                                _mm256_set1_pd (CosineTable::fractionScale));
 
-            const __m128i index = _mm256_cvttpd_epi32 (entry);
-            const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), lastEntry);
-            alignas (16) std::int32_t at[8];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (at + 4), next);
-            const double* const t = table.getData();
-            const DoubleQuad here (_mm256_setr_pd (t[at[0]], t[at[1]], t[at[2]], t[at[3]]));
-            const DoubleQuad there (_mm256_setr_pd (t[at[4]], t[at[5]], t[at[6]], t[at[7]]));
-            const auto value = CosineTable::between (here, there, DoubleQuad (fraction));
-            LfoTaps::modulationMs (value, DoubleQuad (depthMs)).store (taps.ms.data() + k);
-        }
+        const __m128i index = _mm256_cvttpd_epi32 (entry);
+        const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), lastEntry);
+        const double* const t = table.getData();
+        const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+        const DoubleQuad here (_mm256_mask_i32gather_pd (zero, t, index, all, 8));
+        const DoubleQuad there (_mm256_mask_i32gather_pd (zero, t, next, all, 8));
+        const auto value = CosineTable::between (here, there, DoubleQuad (fraction));
+        LfoTaps::modulationMs (value, DoubleQuad (depthMs)).store (out);
     }
 
-    HALCYRA_FLATTEN static void tanh4 (const double* x, double* out) noexcept
+    static void tanh4 (const double* x, double* out) noexcept
     {
         vectorTanh (DoubleQuad::load (x)).store (out);
     }

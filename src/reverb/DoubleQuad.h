@@ -32,6 +32,12 @@ inline DoubleQuad operator/ (DoubleQuad a, DoubleQuad b) noexcept { return Doubl
 
 inline DoubleQuad abs (DoubleQuad a) noexcept { return DoubleQuad (_mm256_andnot_pd (_mm256_set1_pd (-0.0), a.lanes)); }
 
+/// Whether every lane of a is above b (false for NaN lanes).
+inline bool allAbove (DoubleQuad a, double b) noexcept
+{
+    return _mm256_movemask_pd (_mm256_cmp_pd (a.lanes, _mm256_set1_pd (b), _CMP_GT_OQ)) == 0xF;
+}
+
 /// b where either is NaN.
 inline DoubleQuad min (DoubleQuad a, DoubleQuad b) noexcept { return DoubleQuad (_mm256_min_pd (a.lanes, b.lanes)); }
 

@@ -84,18 +84,6 @@ gen_01::BlockCoefficients::BlockCoefficients (const Block& b, double sampleRate)
 {
 }
 
-double gen_01::nextLeftSize (double target) noexcept
-{
-    // The left half shrinks a little faster than it grows; the right half follows at one rate.
-    return leftSizeSlew.next (target, target > leftSizeSlew.getValue() ? tank::sizeRiseCoefficient
-                                                                       : tank::leftSizeFallCoefficient);
-}
-
-double gen_01::reverbTime (double leftSize, double logLoopGain) noexcept
-{
-    return logLoopGain != 0.0 ? (leftSize * 450.0 / 1000.0) * -3.0 / logLoopGain : 0.0;
-}
-
 void gen_01::process (const double* in1, const double* in2, const TankControls& controls,
                       double* out1, double* out2, double* out3, std::size_t n) noexcept
 {

@@ -7,6 +7,7 @@
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/ReverbKernel.h"
+#include "reverb/TankLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -115,9 +116,18 @@ private:
     template <class Lanes>
     void renderFast (const Block& block) noexcept;
     bool linesShareOneRing() const noexcept;
-    double nextLeftSize (double target) noexcept;
+    double nextLeftSize (double target) noexcept
+    {
+        // The left half shrinks a little faster than it grows; the right half follows at one rate.
+        return leftSizeSlew.next (target, target > leftSizeSlew.getValue() ? tank::sizeRiseCoefficient
+                                                                           : tank::leftSizeFallCoefficient);
+    }
+
     /// The reverb time in seconds of a loop 0.45 s long at size 1.
-    static double reverbTime (double leftSize, double logLoopGain) noexcept;
+    static double reverbTime (double leftSize, double logLoopGain) noexcept
+    {
+        return logLoopGain != 0.0 ? (leftSize * 450.0 / 1000.0) * -3.0 / logLoopGain : 0.0;
+    }
 
     ReverbDataRefs& refs;
     Half left, right;

@@ -42,8 +42,13 @@ constexpr std::size_t chainSteps = leftLayout.steps.size();
 template <std::size_t s>
 constexpr bool isOffsetStep = s >= chainSteps;
 
+constexpr bool isAllpassStepAt (std::size_t s) noexcept
+{
+    return s >= chainSteps || leftLayout.steps[s].kind == StepKind::allpass;
+}
+
 template <std::size_t s>
-constexpr bool isAllpassStep = isOffsetStep<s> || leftLayout.steps[s].kind == StepKind::allpass;
+constexpr bool isAllpassStep = isAllpassStepAt (s);
 
 template <std::size_t s>
 constexpr double allpassGain = isOffsetStep<s> ? leftLayout.offsetSteps[s - chainSteps].gain : leftLayout.steps[s].gain;
@@ -98,6 +103,16 @@ inline void pairedStepDelays (const LfoTaps& taps, DoublePair size, double sampl
     delays[2 * stepCount + 1] = delays[2 * stepCount - 1];
 }
 
+/// Whether every delay step of both halves is longer than `samples` (false for NaN delays).
+inline bool delayStepsLongerThan (double samples, const double* delays) noexcept
+{
+    bool longer = true;
+    for (std::size_t s = 0; s < stepCount; ++s)
+        if (! isAllpassStepAt (s))
+            longer &= allAbove (DoublePair::load (delays + 2 * s), samples);
+    return longer;
+}
+
 /// What HalfTaps holds, for both halves: the left half in the first lane.
 struct PairedTaps
 {
@@ -122,20 +137,25 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
     pairedStepDelays (taps, size, sampleRate, delays);
 
     double reads[pairedSlots];
+    const double base = static_cast<double> (ring + mask + 1);
+    const double bases[4] { base, base, base, base };
     for (std::size_t k = 0; k < pairedSlots; k += 4)
-        Lanes::read4 (lines.data + k, delays + k, ring, mask, maxDelay, reads + k);
+        Lanes::read4 (lines.data + k, delays + k, bases, mask, maxDelay, reads + k);
 
+    // Every write lands a second time where the mirror repeats the first frames, or again on itself.
+    const std::int64_t mirror = ring < GenDelay::mirrorFrames ? ring + mask + 1 : ring;
     const auto store = [&] (std::size_t s, DoublePair stored)
     {
-        GenDelay::store (lines.data[2 * s], ring, mask, stored.first());
-        GenDelay::store (lines.data[2 * s + 1], ring, mask, stored.second());
+        stored.storeFirst (lines.data[2 * s] + ring);
+        stored.storeSecond (lines.data[2 * s + 1] + ring);
+        stored.storeFirst (lines.data[2 * s] + mirror);
+        stored.storeSecond (lines.data[2 * s + 1] + mirror);
     };
     // A read of more than three samples (and less than the ring) never touches the slot just written.
+    const bool delayReadsSeeOnlyOlder = maxDelay > 3.0 && maxDelay <= mask && delayStepsLongerThan (3.0, delays);
     const auto readAfterWrite = [&] (std::size_t slot)
     {
-        const double clamped = GenDelay::clampDelay (delays[slot], maxDelay);
-        return clamped > 3.0 && clamped <= mask ? reads[slot]
-                                                : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
+        return delayReadsSeeOnlyOlder ? reads[slot] : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
     };
 
     DoublePair d6 (0.0), d8 (0.0);
@@ -169,7 +189,7 @@ namespace halcyra
 {
 
 template <class Lanes>
-void gen_01::renderFast (const Block& b) noexcept
+HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 {
     const BlockCoefficients c (b, sampleRate);
     const auto& table = refs.getCosineTable();
