@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(_MSC_VER) && ! defined(__clang__) && (defined(_M_X64) || defined(_M_IX86))
+ #include <xmmintrin.h>
+#endif
+
 namespace halcyra
 {
 
@@ -104,6 +108,20 @@ public:
 
     static constexpr std::int64_t mirrorFrames = 3;
 
+    /** Asks for the frames a kernel will touch `prefetchAhead` samples after ring position `ring`: the write
+        slot and the read at `delay`. The lines stream through memory far apart from each other; with
+        several instances running, their frames come from the outer caches unless fetched ahead.
+    */
+    static void prefetch (const double* data, std::int64_t ring, std::int32_t mask, double maxDelay, double delay) noexcept
+    {
+        const auto back = static_cast<std::int64_t> (clampDelay (delay, maxDelay));
+        prefetchFrame (data + ((ring + prefetchAhead - back) & mask));
+        prefetchFrame (data + ((ring + prefetchAhead) & mask));
+    }
+
+    /// How far ahead prefetch looks, in samples: two cache lines.
+    static constexpr std::int64_t prefetchAhead = 16;
+
     /// Raw access for the block kernels: storage (nullptr before any exists) and ring position.
     double* getData() const noexcept { return view.data; }
     std::int32_t getMask() const noexcept { return mask; }
@@ -124,6 +142,17 @@ public:
     std::int64_t getReadIndex() const noexcept { return readIndex; }
 
 private:
+    static void prefetchFrame (const double* frame) noexcept
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch (frame);
+#elif defined(_M_X64) || defined(_M_IX86)
+        _mm_prefetch (reinterpret_cast<const char*> (frame), _MM_HINT_T0);
+#else
+        (void) frame;
+#endif
+    }
+
     DataRef& storage;
     DataView view;
     std::uint64_t maxDelay = 0;

@@ -136,6 +136,11 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
     double delays[pairedSlots];
     pairedStepDelays (taps, size, sampleRate, delays);
 
+    // Once a cache line of samples.
+    if ((ring & 7) == 0)
+        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
+            GenDelay::prefetch (lines.data[slot], ring, mask, maxDelay, delays[slot]);
+
     double reads[pairedSlots];
     const double base = static_cast<double> (ring + mask + 1);
     const double bases[4] { base, base, base, base };

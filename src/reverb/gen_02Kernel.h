@@ -141,6 +141,11 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // A run of samples, one per lane, section by section: every read comes before every write.
     const auto renderRun = [&] (std::size_t offset)
     {
+        // Once a cache line of samples.
+        if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
+            for (std::size_t l = 0; l < lineCount; ++l)
+                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay, delays[l][0]);
+
         double bases[runLength];
         for (std::size_t j = 0; j < runLength; ++j)
             bases[j] = r.baseAhead (j);
