@@ -147,14 +147,10 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
     for (std::size_t k = 0; k < pairedSlots; k += 4)
         Lanes::read4 (lines.data + k, delays + k, bases, mask, maxDelay, reads + k);
 
-    // Every write lands a second time where the mirror repeats the first frames, or again on itself.
-    const std::int64_t mirror = ring < GenDelay::mirrorFrames ? ring + mask + 1 : ring;
     const auto store = [&] (std::size_t s, DoublePair stored)
     {
         stored.storeFirst (lines.data[2 * s] + ring);
         stored.storeSecond (lines.data[2 * s + 1] + ring);
-        stored.storeFirst (lines.data[2 * s] + mirror);
-        stored.storeSecond (lines.data[2 * s + 1] + mirror);
     };
     // A read of more than three samples (and less than the ring) never touches the slot just written.
     const bool delayReadsSeeOnlyOlder = maxDelay > 3.0 && maxDelay <= mask && delayStepsLongerThan (3.0, delays);
@@ -176,7 +172,9 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
         }
         else
         {
-            store (s, x);
+            // A short delay reads the write back at once, perhaps through the mirror: keep it current.
+            GenDelay::store (lines.data[2 * s], ring, mask, x.first());
+            GenDelay::store (lines.data[2 * s + 1], ring, mask, x.second());
             x = DoublePair (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
         }
 
@@ -185,6 +183,11 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
         else if constexpr (s == secondWetStep)
             d8 = x;
     }, std::make_index_sequence<stepCount>());
+
+    // The all-passes' writes to the first frames are repeated past the end, once the sample's reads are done.
+    if (ring < GenDelay::mirrorFrames)
+        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
+            lines.data[slot][ring + mask + 1] = lines.data[slot][ring];
     return { d6, d8, x };
 }
 

@@ -118,6 +118,29 @@ TEST_P (GoldenOutput, ExtremeLfoRatesGiveTheReferenceOutput)
     }
 }
 
+// Past the end of the one-second rings, where the first frames are read through their mirror.
+TEST_P (GoldenOutput, AgreesWithTheReferenceWhereTheRingsWrap)
+{
+    constexpr std::size_t length = 70000; // beyond the 65536 frames of a line at 48 kHz
+    test::Stereo in (length);
+    in.left = test::noise (length, 5);
+    in.right = test::noise (length, 6);
+    const auto run = [&] (ReverbKernel kernel)
+    {
+        test::ReverbRig rig (48000.0, kernel);
+        std::vector<double> rt60;
+        const auto wet = rig.runTank (rig.runDiffuser (in, test::diffuserDefaults), test::tankDefaults, &rt60);
+        return wet;
+    };
+    const auto expected = run (ReverbKernel::reference);
+    const auto rendered = run (GetParam());
+    for (std::size_t i = 65000; i < length; ++i)
+    {
+        ASSERT_NEAR (rendered.left[i], expected.left[i], 1e-12) << i;
+        ASSERT_NEAR (rendered.right[i], expected.right[i], 1e-12) << i;
+    }
+}
+
 std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
 {
     switch (info.param)
