@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/DataRef.h"
+#include "reverb/LaneGeneric.h"
 
 #include <cmath>
 #include <cstddef>
@@ -48,7 +49,7 @@ public:
 
     /// The linear interpolation between two neighbouring entries, on doubles or on lanes of lookups.
     template <class T>
-    static T between (T here, T there, T fraction) noexcept
+    HALCYRA_LANE_GENERIC static T between (T here, T there, T fraction) noexcept
     {
         return here + fraction * (there - here);
     }

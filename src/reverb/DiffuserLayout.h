@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
 #include "reverb/LfoTaps.h"
 
 #include <array>
@@ -34,7 +35,7 @@ constexpr double preDelaySlewCoefficient = 0.002;
     on lanes of samples (T built from a double, with + and *).
 */
 template <class T>
-T delaySamples (const Tap& tap, T modulationMs, T o, T sampleRate) noexcept
+HALCYRA_LANE_GENERIC T delaySamples (const Tap& tap, T modulationMs, T o, T sampleRate) noexcept
 {
     return (modulationMs + o * T (tap.nominalMs)) * sampleRate * T (0.001);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/DataRef.h"
+#include "reverb/LaneGeneric.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -87,7 +88,7 @@ public:
         T built from a double that has +, - and *) with the same rounding in each.
     */
     template <class T>
-    static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
+    HALCYRA_LANE_GENERIC static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
     {
         // -0.1666667 rather than -1/6: the outer weights are meant to carry this rounding.
         const T outer (-0.1666667), half (0.5), one (1.0), two (2.0);

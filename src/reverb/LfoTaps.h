@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
+#include "reverb/LaneGeneric.h"
 
 #include <array>
 #include <cstddef>
@@ -25,7 +26,7 @@ struct LfoTaps
 
     /// A table value in [-1, 1] as a modulation in [0, depth] ms, on doubles or on lanes of taps.
     template <class T>
-    static T modulationMs (T value, T depthMs) noexcept
+    HALCYRA_LANE_GENERIC static T modulationMs (T value, T depthMs) noexcept
     {
         return (value + T (1.0)) * T (0.5) * depthMs;
     }

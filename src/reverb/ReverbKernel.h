@@ -24,16 +24,6 @@ ReverbKernel fastestKernel() noexcept;
 
 } // namespace halcyra
 
-/* On the kernels: the lane-generic arithmetic they share with the reference path is defined before the
-   AVX2 kernels switch their target on, so on its own it could not inline the AVX2 lane operations;
-   flattening the kernels inlines it whole into them.
-*/
-#if defined(__GNUC__) || defined(__clang__)
- #define HALCYRA_KERNEL __attribute__ ((flatten))
-#else
- #define HALCYRA_KERNEL
-#endif
-
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER))
  #define HALCYRA_HAS_AVX2_KERNEL 1
 #else

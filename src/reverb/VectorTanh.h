@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
+
 namespace halcyra
 {
 
@@ -18,7 +20,7 @@ constexpr double factorial (int n) noexcept
     relative accuracy.
 */
 template <class V>
-V vectorTanh (V x) noexcept
+HALCYRA_LANE_GENERIC V vectorTanh (V x) noexcept
 {
     // Adding 1.5 * 2^52 rounds to an integer k held in the low mantissa bits.
     const V shifter (6755399441055744.0);
