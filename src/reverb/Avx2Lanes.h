@@ -23,34 +23,35 @@ struct Avx2Lanes
     /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1): the same
         operations in the same order as GenDelay::interpolate, so the results are identical.
     */
-    static void read4 (const double* const* lines, const double* delays, const double* bases,
-                                       std::int32_t mask, double maxDelay, double* out) noexcept
+    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
+                       double maxDelay, double* out) noexcept
     {
-        const __m256d clamped = _mm256_min_pd (_mm256_max_pd (_mm256_loadu_pd (delays), _mm256_set1_pd (1.0)),
-                                               _mm256_set1_pd (maxDelay));
-        const __m256d position = _mm256_sub_pd (_mm256_loadu_pd (bases), clamped);
-        const __m256d whole = _mm256_round_pd (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        const __m256d f = _mm256_sub_pd (position, whole);
-
+        const auto at = positions (delays, bases, mask, maxDelay);
         alignas (16) std::int32_t index[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index),
-                         _mm_and_si128 (_mm256_cvttpd_epi32 (whole), _mm_set1_epi32 (mask)));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
+        weighTransposed (lines[0] + index[0], lines[1] + index[1], lines[2] + index[2], lines[3] + index[3], at.f, out);
+    }
 
-        // Rows hold the four points of one line (contiguous thanks to the mirror); transpose to points.
-        const __m256d r0 = _mm256_loadu_pd (lines[0] + index[0]);
-        const __m256d r1 = _mm256_loadu_pd (lines[1] + index[1]);
-        const __m256d r2 = _mm256_loadu_pd (lines[2] + index[2]);
-        const __m256d r3 = _mm256_loadu_pd (lines[3] + index[3]);
-        const __m256d t0 = _mm256_unpacklo_pd (r0, r1);
-        const __m256d t1 = _mm256_unpackhi_pd (r0, r1);
-        const __m256d t2 = _mm256_unpacklo_pd (r2, r3);
-        const __m256d t3 = _mm256_unpackhi_pd (r2, r3);
-        const __m256d s0 = _mm256_permute2f128_pd (t0, t2, 0x20);
-        const __m256d s1 = _mm256_permute2f128_pd (t1, t3, 0x20);
-        const __m256d s2 = _mm256_permute2f128_pd (t0, t2, 0x31);
-        const __m256d s3 = _mm256_permute2f128_pd (t1, t3, 0x31);
-
-        GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f)).store (out);
+    /** read4 with every lane on one line: consecutive samples, which mostly read consecutive frames. Then
+        the four lanes' points are seven frames in a row, loaded without a transpose.
+    */
+    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                          double maxDelay, double* out) noexcept
+    {
+        const auto at = positions (delays, bases, mask, maxDelay);
+        const int first = _mm_cvtsi128_si32 (at.index);
+        const __m128i consecutive = _mm_add_epi32 (_mm_set1_epi32 (first), _mm_setr_epi32 (0, 1, 2, 3));
+        if (first <= mask - 3 && _mm_movemask_epi8 (_mm_cmpeq_epi32 (at.index, consecutive)) == 0xFFFF)
+        {
+            const double* const p = line + first;
+            GenDelay::weighted (DoubleQuad::load (p), DoubleQuad::load (p + 1), DoubleQuad::load (p + 2),
+                                DoubleQuad::load (p + 3), DoubleQuad (at.f))
+                .store (out);
+            return;
+        }
+        alignas (16) std::int32_t index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
+        weighTransposed (line + index[0], line + index[1], line + index[2], line + index[3], at.f, out);
     }
 
     static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
@@ -99,6 +100,42 @@ struct Avx2Lanes
     static void tanh4 (const double* x, double* out) noexcept
     {
         vectorTanh (DoubleQuad::load (x)).store (out);
+    }
+
+private:
+    /// Where four reads fall: the first of their four frames (masked) and the fraction between.
+    struct Positions
+    {
+        __m128i index;
+        __m256d f;
+    };
+
+    static Positions positions (const double* delays, const double* bases, std::int32_t mask, double maxDelay) noexcept
+    {
+        const __m256d clamped = _mm256_min_pd (_mm256_max_pd (_mm256_loadu_pd (delays), _mm256_set1_pd (1.0)),
+                                               _mm256_set1_pd (maxDelay));
+        const __m256d position = _mm256_sub_pd (_mm256_loadu_pd (bases), clamped);
+        const __m256d whole = _mm256_round_pd (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        return { _mm_and_si128 (_mm256_cvttpd_epi32 (whole), _mm_set1_epi32 (mask)), _mm256_sub_pd (position, whole) };
+    }
+
+    /// Rows hold the four frames of one read (contiguous thanks to the mirror); transposed to points.
+    static void weighTransposed (const double* a, const double* b, const double* c, const double* d, __m256d f,
+                                 double* out) noexcept
+    {
+        const __m256d r0 = _mm256_loadu_pd (a);
+        const __m256d r1 = _mm256_loadu_pd (b);
+        const __m256d r2 = _mm256_loadu_pd (c);
+        const __m256d r3 = _mm256_loadu_pd (d);
+        const __m256d t0 = _mm256_unpacklo_pd (r0, r1);
+        const __m256d t1 = _mm256_unpackhi_pd (r0, r1);
+        const __m256d t2 = _mm256_unpacklo_pd (r2, r3);
+        const __m256d t3 = _mm256_unpackhi_pd (r2, r3);
+        const __m256d s0 = _mm256_permute2f128_pd (t0, t2, 0x20);
+        const __m256d s1 = _mm256_permute2f128_pd (t1, t3, 0x20);
+        const __m256d s2 = _mm256_permute2f128_pd (t0, t2, 0x31);
+        const __m256d s3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+        GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f)).store (out);
     }
 };
 

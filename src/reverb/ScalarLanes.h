@@ -30,6 +30,14 @@ struct ScalarLanes
 #endif
     }
 
+    /// read4 with every lane on one line.
+    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                          double maxDelay, double* out) noexcept
+    {
+        const double* const lines[4] { line, line, line, line };
+        read4 (lines, delays, bases, mask, maxDelay, out);
+    }
+
 #if HALCYRA_DOUBLE_PAIR_SSE2
     /// Two reads, one line per lane, with the operations of GenDelay::interpolate in the same order.
     static void read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,

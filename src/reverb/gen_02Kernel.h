@@ -157,8 +157,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         for (std::size_t l = 0; l < lineCount; ++l)
         {
             double reads[runLength], v[runLength];
-            const double* const runLines[4] { r.lines[l], r.lines[l], r.lines[l], r.lines[l] };
-            Lanes::read4 (runLines, delays[l], bases, r.mask, r.maxDelay, reads);
+            Lanes::readRun4 (r.lines[l], delays[l], bases, r.mask, r.maxDelay, reads);
             const auto d = Quad::load (reads);
             const auto stored = x[l % 2] + gain * d;
             x[l % 2] = d - gain * stored;
