@@ -141,10 +141,9 @@ struct ReverbCore
     void process() noexcept
     {
         const auto n = in1.size();
-        diffuser.process (in1.data(), in2.data(), 0.2, 20.0, 1.01, 12000.0, 0.3, 0.696, 0.7,
-                          wet1.data(), wet2.data(), n);
-        tank.process (wet1.data(), wet2.data(), 400.0, 0.3, 1.01, 0.2, 1.0, 0.55, 12000.0, 0.25,
-                      wet1.data(), wet2.data(), estimate.data(), n);
+        diffuser.process (in1.data(), in2.data(), DiffuserControls::atDefaultParameters(), wet1.data(), wet2.data(), n);
+        tank.process (wet1.data(), wet2.data(), TankControls::atDefaultParameters(), wet1.data(), wet2.data(),
+                      estimate.data(), n);
     }
 
     ReverbDataRefs refs;

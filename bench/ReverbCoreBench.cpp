@@ -42,14 +42,14 @@ struct BlockBuffers
 
 void runDiffuser (gen_02& diffuser, BlockBuffers& b)
 {
-    diffuser.process (b.in1.data(), b.in2.data(), 0.2, 20.0, 1.01, 12000.0, 0.3, 0.696, 0.7,
-                      b.mid1.data(), b.mid2.data(), blockSize);
+    diffuser.process (b.in1.data(), b.in2.data(), DiffuserControls::atDefaultParameters(), b.mid1.data(),
+                      b.mid2.data(), blockSize);
 }
 
 void runTank (gen_01& tank, BlockBuffers& b)
 {
-    tank.process (b.mid1.data(), b.mid2.data(), 400.0, 0.3, 1.01, 0.2, 1.0, 0.55, 12000.0, 0.25,
-                  b.out1.data(), b.out2.data(), b.out3.data(), blockSize);
+    tank.process (b.mid1.data(), b.mid2.data(), TankControls::atDefaultParameters(), b.out1.data(), b.out2.data(),
+                  b.out3.data(), blockSize);
 }
 
 void reportPerSample (benchmark::State& state)
@@ -132,13 +132,11 @@ void BM_DataRefMemory (benchmark::State& state)
     state.counters["MB"] = static_cast<double> (refs.getMemoryBytes()) / 1.0e6;
 }
 
-/// Arg 0 to 4: the reference, baseline, AVX2, AVX2-with-std::tanh and baseline-with-std::tanh paths, so their
-/// ratios come from one run.
+/// Arg 0 to 2: the reference, baseline and AVX2 paths, so their ratios come from one run.
 void allPaths (benchmark::internal::Benchmark* b)
 {
     b->ArgName ("path");
-    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2, ReverbKernel::avx2StdTanh,
-                         ReverbKernel::baselineStdTanh })
+    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2 })
         b->Arg (static_cast<int> (kernel));
 }
 

@@ -185,12 +185,8 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
     runDcBlockers (dcBlockerA, dcBlockerB, s0, s1, s2, s0, numFrames, [] (SampleValue y) { return y; });
     stage (preqLevel, s2, s0, s1, s3);
 
-    diffuser.process (s1, s3, diffuserInputs.lfoRate, diffuserInputs.preDelayMs, diffuserInputs.size,
-                      diffuserInputs.dampHz, diffuserInputs.lfoDepthMs, diffuserInputs.allpassGain,
-                      diffuserInputs.inputGain, s0, s2, numFrames);
-    tank.process (s0, s2, tankInputs.crossoverHz, tankInputs.lfoDepthMs, tankInputs.size, tankInputs.lfoRate,
-                  tankInputs.inputGain, tankInputs.feedback, tankInputs.dampHz, tankInputs.bassMult,
-                  s3, s1, s4, numFrames);
+    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames);
+    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames);
 
     stage (lowCut, s3, s1, s2, s0);
     stage (highMid, s2, s0, s1, s3);

@@ -205,30 +205,11 @@ private:
 
     // gen_02: the diffuser, fed by the level stage; its inputs as the routing last set them
     gen_02 diffuser;
-    struct
-    {
-        double lfoRate = 0.2;
-        double preDelayMs = 0.0;
-        double size = 0.82;
-        double dampHz = 8000.0;
-        double lfoDepthMs = 1.0;
-        double allpassGain = 0.0;
-        double inputGain = 0.0;
-    } diffuserInputs;
+    DiffuserControls diffuserInputs;
 
     // gen_01: the tank, fed by the diffuser; its inputs as the routing last set them
     gen_01 tank;
-    struct
-    {
-        double crossoverHz = 0.0;
-        double lfoDepthMs = 1.0;
-        double size = 0.82;
-        double lfoRate = 0.2;
-        double inputGain = 0.0;
-        double feedback = 0.0;
-        double dampHz = 8000.0;
-        double bassMult = 0.0;
-    } tankInputs;
+    TankControls tankInputs;
 
     // DC blockers: A and B after the pre low cut, C and D in front of the outputs
     DcBlocker dcBlockerA, dcBlockerB, dcBlockerC, dcBlockerD;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/DataRef.h"
+#include "reverb/LaneGeneric.h"
 
 #include <cmath>
 #include <cstddef>
@@ -43,7 +44,14 @@ public:
         const auto next = (k + 1) & (length - 1);
         const double fraction = static_cast<double> (whole & ((1u << fractionBits) - 1)) * fractionScale;
         const double* table = view.data;
-        return table[k] + fraction * (table[next] - table[k]);
+        return between (table[k], table[next], fraction);
+    }
+
+    /// The linear interpolation between two neighbouring entries, on doubles or on lanes of lookups.
+    template <class T>
+    HALCYRA_LANE_GENERIC static T between (T here, T there, T fraction) noexcept
+    {
+        return here + fraction * (there - here);
     }
 
 private:

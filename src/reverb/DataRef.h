@@ -35,15 +35,21 @@ public:
     /// Sets every sample to 0 without changing the size.
     void clear() noexcept;
 
-    double* getData() noexcept { return frames > 0 ? memory.data() : nullptr; }
-    const double* getData() const noexcept { return frames > 0 ? memory.data() : nullptr; }
+    double* getData() noexcept { return frames > 0 ? memory.data() + stagger : nullptr; }
+    const double* getData() const noexcept { return frames > 0 ? memory.data() + stagger : nullptr; }
     std::size_t getFrames() const noexcept { return frames; }
     std::size_t getChannels() const noexcept { return channels; }
     /** Doubles allocated past the exposed samples: a mirror of the first frames, so that an interpolating
-        read near the end of a ring finds its four points contiguous, and padding that keeps buffers of
-        power-of-two sizes from starting on the same cache sets. Zeroed with the rest.
+        read near the end of a ring finds its four points contiguous. Zeroed with the rest.
     */
-    static constexpr std::size_t slackSamples = 3 + 509;
+    static constexpr std::size_t slackSamples = 3;
+
+    /** Doubles allocated ahead of the exposed samples, different for every ref the process makes. The
+        delay lines of a block all write at one ring position, and instances run in step: without this,
+        the allocator's page-aligned buffers of power-of-two sizes would put all those writes (and the
+        reads at equal delays) on the same few cache sets.
+    */
+    std::size_t getStagger() const noexcept { return stagger; }
 
     /// Bytes held, including capacity not exposed by the current size.
     std::size_t getMemoryBytes() const noexcept { return memory.capacity() * sizeof (double); }
@@ -51,6 +57,7 @@ public:
 private:
     std::string name;
     std::size_t index;
+    std::size_t stagger;
     std::vector<double> memory;
     std::size_t frames = 0;
     std::size_t channels = 0;

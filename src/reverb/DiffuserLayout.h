@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
 #include "reverb/LfoTaps.h"
 
 #include <array>
@@ -30,10 +31,18 @@ constexpr std::array<Tap, linesPerChain> chainBTaps { {
 constexpr double sizeSlewCoefficient = 5e-4;
 constexpr double preDelaySlewCoefficient = 0.002;
 
-/// A modulated all-pass delay in samples at size multiplier o.
+/** A modulated all-pass delay in samples at size multiplier o, with its tap at modulationMs: on doubles or
+    on lanes of samples (T built from a double, with + and *).
+*/
+template <class T>
+HALCYRA_LANE_GENERIC T delaySamples (const Tap& tap, T modulationMs, T o, T sampleRate) noexcept
+{
+    return (modulationMs + o * T (tap.nominalMs)) * sampleRate * T (0.001);
+}
+
 inline double delaySamples (const Tap& tap, const LfoTaps& taps, double o, double sampleRate) noexcept
 {
-    return (taps.ms[tap.phaseIndex] + o * tap.nominalMs) * sampleRate * 0.001;
+    return delaySamples (tap, taps.ms[tap.phaseIndex], o, sampleRate);
 }
 
 } // namespace halcyra::diffuser

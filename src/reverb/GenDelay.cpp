@@ -1,7 +1,5 @@
 #include "reverb/GenDelay.h"
 
-#include "reverb/ReverbDataRefs.h"
-
 #include <cmath>
 
 namespace halcyra
@@ -11,23 +9,22 @@ namespace
     constexpr double initialSampleRate = 44100.0;
 }
 
-GenDelay::GenDelay (ReverbDataRefs& dataRefs, std::size_t refIndex)
-    : refs (dataRefs), index (refIndex)
+GenDelay::GenDelay (DataRef& lineStorage)
+    : storage (lineStorage)
 {
     maxDelay = maxDelayFor (initialSampleRate);
-    refs[index].requestSize (nextPowerOfTwo (maxDelay), 1);
-    refs.bindView (index, view);
+    storage.requestSize (nextPowerOfTwo (maxDelay), 1);
+    view.refresh (storage);
     mask = static_cast<std::int32_t> (view.frames) - 1;
 }
 
 void GenDelay::setup (double sampleRate)
 {
     maxDelay = maxDelayFor (sampleRate);
-    auto& ref = refs[index];
-    ref.requestSize (nextPowerOfTwo (maxDelay), 1);
-    refs.sizeChanged (index);
+    storage.requestSize (nextPowerOfTwo (maxDelay), 1);
+    view.refresh (storage);
     mask = static_cast<std::int32_t> (view.frames) - 1;
-    ref.clear();
+    storage.clear();
 
     const auto longest = static_cast<std::int64_t> (maxDelay);
     if (readIndex >= longest || writeIndex >= longest)

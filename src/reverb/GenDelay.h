@@ -1,15 +1,18 @@
 #pragma once
 
 #include "reverb/DataRef.h"
+#include "reverb/LaneGeneric.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#if defined(_MSC_VER) && ! defined(__clang__) && (defined(_M_X64) || defined(_M_IX86))
+ #include <xmmintrin.h>
+#endif
+
 namespace halcyra
 {
-
-class ReverbDataRefs;
 
 /** A delay line of one second's capacity with a four-point (cubic Lagrange) interpolated read.
 
@@ -20,13 +23,13 @@ class ReverbDataRefs;
 class GenDelay final
 {
 public:
-    /// Binds the line to ref `index` of `refs` and sizes it for the initial 44.1 kHz (allocates).
-    GenDelay (ReverbDataRefs& refs, std::size_t index);
+    /// Keeps its samples in `storage`, sized here for the initial 44.1 kHz (allocates).
+    explicit GenDelay (DataRef& storage);
     GenDelay (const GenDelay&) = delete;
     GenDelay& operator= (const GenDelay&) = delete;
 
-    /** Resizes for a sample rate (allocates when growing), tells the refs about the new size, clears the
-        storage and restarts the indices when they lie beyond the new longest delay.
+    /** Resizes the storage for a sample rate (allocates when growing), clears it and restarts the indices
+        when they lie beyond the new longest delay. Whoever shares the storage is told by the caller.
     */
     void setup (double sampleRate);
 
@@ -85,7 +88,7 @@ public:
         T built from a double that has +, - and *) with the same rounding in each.
     */
     template <class T>
-    static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
+    HALCYRA_LANE_GENERIC static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
     {
         // -0.1666667 rather than -1/6: the outer weights are meant to carry this rounding.
         const T outer (-0.1666667), half (0.5), one (1.0), two (2.0);
@@ -106,6 +109,20 @@ public:
 
     static constexpr std::int64_t mirrorFrames = 3;
 
+    /** Asks for the frames a kernel will touch `prefetchAhead` samples after ring position `ring`: the write
+        slot and the read at `delay`. The lines stream through memory far apart from each other; with
+        several instances running, their frames come from the outer caches unless fetched ahead.
+    */
+    static void prefetch (const double* data, std::int64_t ring, std::int32_t mask, double maxDelay, double delay) noexcept
+    {
+        const auto back = static_cast<std::int64_t> (clampDelay (delay, maxDelay));
+        prefetchFrame (data + ((ring + prefetchAhead - back) & mask));
+        prefetchFrame (data + ((ring + prefetchAhead) & mask));
+    }
+
+    /// How far ahead prefetch looks, in samples: two cache lines.
+    static constexpr std::int64_t prefetchAhead = 16;
+
     /// Raw access for the block kernels: storage (nullptr before any exists) and ring position.
     double* getData() const noexcept { return view.data; }
     std::int32_t getMask() const noexcept { return mask; }
@@ -117,13 +134,27 @@ public:
             writeIndex = lastWriteIndex;
     }
 
+    /// The view onto the storage, for whoever refreshes it when the storage changes behind the line.
+    DataView& getView() noexcept { return view; }
+    std::size_t getStorageIndex() const noexcept { return storage.getIndex(); }
+
     std::uint64_t getMaxDelay() const noexcept { return maxDelay; }
     std::size_t getLength() const noexcept { return static_cast<std::size_t> (mask) + 1; }
     std::int64_t getReadIndex() const noexcept { return readIndex; }
 
 private:
-    ReverbDataRefs& refs;
-    std::size_t index;
+    static void prefetchFrame (const double* frame) noexcept
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch (frame);
+#elif defined(_M_X64) || defined(_M_IX86)
+        _mm_prefetch (reinterpret_cast<const char*> (frame), _MM_HINT_T0);
+#else
+        (void) frame;
+#endif
+    }
+
+    DataRef& storage;
     DataView view;
     std::uint64_t maxDelay = 0;
     std::int32_t mask = 0;

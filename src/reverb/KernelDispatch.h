@@ -19,7 +19,7 @@ void dispatchKernel (ReverbKernel kernel, bool ringShared, Reference&& reference
     if (kernel == ReverbKernel::reference || ! ringShared)
         reference();
 #if HALCYRA_HAS_AVX2_KERNEL
-    else if (kernel == ReverbKernel::avx2 || kernel == ReverbKernel::avx2StdTanh)
+    else if (kernel == ReverbKernel::avx2)
         fast (static_cast<Avx2Lanes*> (nullptr));
 #endif
     else

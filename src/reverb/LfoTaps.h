@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
+#include "reverb/LaneGeneric.h"
 
 #include <array>
 #include <cstddef>
@@ -20,7 +21,14 @@ struct LfoTaps
     void update (const CosineTable& table, double phase, double depthMs) noexcept
     {
         for (std::size_t k = 0; k < count; ++k)
-            ms[k] = (table.lookup (phase + phases[k]) + 1.0) * 0.5 * depthMs;
+            ms[k] = modulationMs (table.lookup (phase + phases[k]), depthMs);
+    }
+
+    /// A table value in [-1, 1] as a modulation in [0, depth] ms, on doubles or on lanes of taps.
+    template <class T>
+    HALCYRA_LANE_GENERIC static T modulationMs (T value, T depthMs) noexcept
+    {
+        return (value + T (1.0)) * T (0.5) * depthMs;
     }
 
     std::array<double, count> ms {};

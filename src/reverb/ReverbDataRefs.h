@@ -2,10 +2,12 @@
 
 #include "reverb/CosineTable.h"
 #include "reverb/DataRef.h"
+#include "reverb/GenDelay.h"
 
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace halcyra
 {
@@ -56,12 +58,33 @@ public:
     /// Called after a size request: refreshes the bound view, then tells the listener.
     void sizeChanged (std::size_t index);
 
+    /// N lines kept in refs first .. first + N - 1 (allocates). Bind each once it sits where it stays.
+    template <std::size_t N>
+    std::array<GenDelay, N> makeLines (std::size_t first)
+    {
+        return makeLines (first, std::make_index_sequence<N>());
+    }
+    /// Binds the line's view to its ref, so that onDataViewUpdate refreshes it.
+    void bindLine (GenDelay& line) noexcept { bindView (line.getStorageIndex(), line.getView()); }
+    /// Sets the line up for a sample rate (allocates when growing), then passes the size change on.
+    void setUpLine (GenDelay& line, double sampleRate)
+    {
+        line.setup (sampleRate);
+        sizeChanged (line.getStorageIndex());
+    }
+
     const CosineTable& getCosineTable() const noexcept { return cosineTable; }
 
     /// Bytes held by all 44 buffers.
     std::size_t getMemoryBytes() const noexcept;
 
 private:
+    template <std::size_t... I>
+    std::array<GenDelay, sizeof...(I)> makeLines (std::size_t first, std::index_sequence<I...>)
+    {
+        return { GenDelay (*refs[first + I])... };
+    }
+
     std::array<std::unique_ptr<DataRef>, count> refs;
     std::array<DataView*, count> views {};
     DataRefListener* listener = nullptr;

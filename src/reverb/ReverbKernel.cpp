@@ -29,7 +29,7 @@ namespace
 bool isKernelSupported (ReverbKernel kernel) noexcept
 {
     static const bool avx2 = cpuHasAvx2AndFma();
-    return (kernel != ReverbKernel::avx2 && kernel != ReverbKernel::avx2StdTanh) || avx2;
+    return kernel != ReverbKernel::avx2 || avx2;
 }
 
 ReverbKernel fastestKernel() noexcept

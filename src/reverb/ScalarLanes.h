@@ -14,26 +14,37 @@ namespace halcyra
 /// The kernels' four-at-a-time operations for any CPU: in SSE2 pairs on x86-64, one at a time elsewhere.
 struct ScalarLanes
 {
-    /// Four interpolated reads on lines that share one ring position.
-    static void read4 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
+    using Quad = DoublePairQuad;
+
+    /// Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1).
+    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        read2 (lines, delays, readIndex, mask, maxDelay, out);
-        read2 (lines + 2, delays + 2, readIndex, mask, maxDelay, out + 2);
+        read2 (lines, delays, bases, mask, maxDelay, out);
+        read2 (lines + 2, delays + 2, bases + 2, mask, maxDelay, out + 2);
 #else
         for (int k = 0; k < 4; ++k)
-            out[k] = GenDelay::interpolate (lines[k], readIndex, mask, maxDelay, delays[k]);
+            out[k] = GenDelay::interpolate (lines[k], static_cast<std::int64_t> (bases[k]) - mask - 1, mask, maxDelay,
+                                            delays[k]);
 #endif
+    }
+
+    /// read4 with every lane on one line.
+    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                          double maxDelay, double* out) noexcept
+    {
+        const double* const lines[4] { line, line, line, line };
+        read4 (lines, delays, bases, mask, maxDelay, out);
     }
 
 #if HALCYRA_DOUBLE_PAIR_SSE2
     /// Two reads, one line per lane, with the operations of GenDelay::interpolate in the same order.
-    static void read2 (const double* const* lines, const double* delays, std::int64_t readIndex, std::int32_t mask,
+    static void read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
         const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
-        const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (readIndex + mask + 1)), clamped);
+        const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
         // Positive and below 2^31, so 32-bit truncation is floor.
         const __m128i whole = _mm_cvttpd_epi32 (position);
         const DoublePair f (_mm_sub_pd (position, _mm_cvtepi32_pd (whole)));
@@ -55,20 +66,23 @@ struct ScalarLanes
         taps.update (table, phase, depthMs);
     }
 
-    /// With glibc's two-lane tanh (within 1e-15 of std::tanh) when given one, with std::tanh otherwise.
-    static void tanh4 ([[maybe_unused]] VectorTanh vectorTanh, const double* x, double* out) noexcept
+    /// Four taps of depth depthMs at the given phases.
+    static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+            out[k] = LfoTaps::modulationMs (table.lookup (phases[k]), depthMs);
+    }
+
+    /// The core's own tanh in SSE2 pairs on x86-64; the C library's elsewhere.
+    static void tanh4 (const double* x, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        if (vectorTanh != nullptr)
-        {
-            const auto saturate = reinterpret_cast<__m128d (*) (__m128d) noexcept> (vectorTanh);
-            _mm_storeu_pd (out, saturate (_mm_loadu_pd (x)));
-            _mm_storeu_pd (out + 2, saturate (_mm_loadu_pd (x + 2)));
-            return;
-        }
-#endif
+        vectorTanh (DoublePair::load (x)).store (out);
+        vectorTanh (DoublePair::load (x + 2)).store (out + 2);
+#else
         for (int k = 0; k < 4; ++k)
             out[k] = std::tanh (x[k]);
+#endif
     }
 };
 

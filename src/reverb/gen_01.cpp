@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace halcyra
 {
@@ -41,17 +40,13 @@ namespace
         taps.y = x;
         return taps;
     }
-
-    template <std::size_t... I>
-    std::array<GenDelay, sizeof...(I)> makeLines (ReverbDataRefs& refs, std::size_t first, std::index_sequence<I...>)
-    {
-        return { GenDelay (refs, first + I)... };
-    }
 } // namespace
 
 gen_01::Half::Half (ReverbDataRefs& refs, std::size_t firstRef)
-    : lines (makeLines (refs, firstRef, std::make_index_sequence<linesPerHalf>()))
+    : lines (refs.makeLines<linesPerHalf> (firstRef))
 {
+    for (auto& line : lines)
+        refs.bindLine (line);
 }
 
 gen_01::gen_01 (ReverbDataRefs& dataRefs)
@@ -59,7 +54,6 @@ gen_01::gen_01 (ReverbDataRefs& dataRefs)
       left (refs, ReverbDataRefs::firstTankLeftLine),
       right (refs, ReverbDataRefs::firstTankRightLine)
 {
-    setKernel (fastestKernel());
 }
 
 void gen_01::dspSetup (double newSampleRate, bool force)
@@ -68,55 +62,35 @@ void gen_01::dspSetup (double newSampleRate, bool force)
         return;
 
     sampleRate = newSampleRate;
-    for (auto& line : left.lines)
-        line.setup (sampleRate);
-    for (auto& line : right.lines)
-        line.setup (sampleRate);
+    for (auto* half : { &left, &right })
+        for (auto& line : half->lines)
+            refs.setUpLine (line, sampleRate);
     phasor.setSampleRate (sampleRate);
     isSetUp = true;
 }
 
 void gen_01::setKernel (ReverbKernel newKernel) noexcept
 {
-    if (! isKernelSupported (newKernel))
-        return;
-    kernel = newKernel;
-    vectorTanh = kernel == ReverbKernel::avx2       ? findVectorTanh (VectorTanhWidth::fourLanes)
-                 : kernel == ReverbKernel::baseline ? findVectorTanh (VectorTanhWidth::twoLanes)
-                                                    : nullptr;
+    if (isKernelSupported (newKernel))
+        kernel = newKernel;
 }
 
 gen_01::BlockCoefficients::BlockCoefficients (const Block& b, double sampleRate) noexcept
-    : damping (DampingLowpass::coefficient (b.dampHz, sampleRate)),
-      crossover (LoopCrossover::coefficients (b.crossoverHz, sampleRate)),
-      lowGain (b.feedback * b.bassMult),
-      highGain (b.feedback),
-      logLoopGain (std::log10 (std::max (1e-10, 0.93 * b.feedback)))
+    : damping (DampingLowpass::coefficient (b.c.dampHz, sampleRate)),
+      crossover (LoopCrossover::coefficients (b.c.crossoverHz, sampleRate)),
+      lowGain (b.c.feedback * b.c.bassMult),
+      highGain (b.c.feedback),
+      logLoopGain (std::log10 (std::max (1e-10, 0.93 * b.c.feedback)))
 {
 }
 
-double gen_01::nextLeftSize (double target) noexcept
-{
-    // The left half shrinks a little faster than it grows; the right half follows at one rate.
-    return leftSizeSlew.next (target, target > leftSizeSlew.getValue() ? tank::sizeRiseCoefficient
-                                                                       : tank::leftSizeFallCoefficient);
-}
-
-double gen_01::reverbTime (double leftSize, double logLoopGain) noexcept
-{
-    return logLoopGain != 0.0 ? (leftSize * 450.0 / 1000.0) * -3.0 / logLoopGain : 0.0;
-}
-
-void gen_01::process (const double* in1, const double* in2,
-                      double crossoverHz, double lfoDepthMs, double size, double lfoRate,
-                      double inputGain, double feedback, double dampHz, double bassMult,
+void gen_01::process (const double* in1, const double* in2, const TankControls& controls,
                       double* out1, double* out2, double* out3, std::size_t n) noexcept
 {
     if (n == 0)
         return;
 
-    const Block block { in1, in2, crossoverHz, lfoDepthMs, size, lfoRate, inputGain, feedback, dampHz, bassMult,
-                        out1, out2, out3, n };
+    const Block block { in1, in2, controls, out1, out2, out3, n };
     dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
                     [&] (auto* lanes) { renderFast<LanesOf<decltype (lanes)>> (block); });
 }
@@ -140,17 +114,17 @@ void gen_01::renderReference (const Block& b) noexcept
 
     for (std::size_t i = 0; i < b.n; ++i)
     {
-        const double leftSize = nextLeftSize (b.size);
-        const double rightSize = rightSizeSlew.next (b.size, tank::sizeRiseCoefficient);
-        taps.update (table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        const double leftSize = nextLeftSize (b.c.size);
+        const double rightSize = rightSizeSlew.next (b.c.size, tank::sizeRiseCoefficient);
+        taps.update (table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
 
-        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
+        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.c.inputGain * b.in1[i];
         const auto l = runChain (left.lines, tank::leftLayout, leftIn, tank::stepDelays (tank::leftLayout, taps, leftSize, sampleRate));
         const double wetLeft = std::tanh (0.14 * l.d8 + 0.34 * l.d6 + 0.14 * l.y);
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
         const double nextLeftLoop = std::tanh (left.crossover.process (l.y, c.crossover, c.lowGain, c.highGain));
 
-        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
+        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.c.inputGain * b.in2[i];
         const auto r = runChain (right.lines, tank::rightLayout, rightIn, tank::stepDelays (tank::rightLayout, taps, rightSize, sampleRate));
         const double wetRight = std::tanh (0.34 * r.d6 + 0.14 * r.d8 + 0.14 * r.y);
         const double nextRightLoop = std::tanh (right.crossover.process (r.y, c.crossover, c.lowGain, c.highGain));

@@ -7,13 +7,42 @@
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/ReverbKernel.h"
-#include "reverb/VectorTanh.h"
+#include "reverb/TankLayout.h"
 
 #include <array>
 #include <cstddef>
 
 namespace halcyra
 {
+
+/** What the reverb tank (gen_01) takes for one block; every value holds for the whole block. The defaults
+    are what the patch's block holds before its first parameters reach it.
+*/
+struct TankControls
+{
+    double crossoverHz = 0.0; ///< between the loop's low and high bands; clamped to [0, sampleRate / 4]
+    double lfoDepthMs = 1.0;  ///< 0 to 2
+    double size = 0.82;       ///< multiplier of every line length, 0.2 to 2
+    double lfoRate = 0.2;     ///< Hz, 0 to 3
+    double inputGain = 0.0;   ///< 0 to 1
+    double feedback = 0.0;    ///< loop gain of the high band, 0.1 to 1 from the patch; not clamped
+    double dampHz = 8000.0;   ///< cutoff of the low-passes at the halves' inputs, 500 to 12000
+    double bassMult = 0.0;    ///< the low band's loop gain relative to feedback, 0.25 to 2; not clamped
+
+    /// What the patch delivers at its default parameters: the setting tests and benchmarks render with.
+    static constexpr TankControls atDefaultParameters() noexcept
+    {
+        TankControls c;
+        c.crossoverHz = 400.0;
+        c.lfoDepthMs = 0.3;
+        c.size = 1.01;
+        c.inputGain = 1.0;
+        c.feedback = 0.55;
+        c.dampHz = 12000.0;
+        c.bassMult = 0.25;
+        return c;
+    }
+};
 
 /** The reverb tank: two cross-coupled halves of modulated all-passes and delays. Each half's output is
     split by a crossover, its bands scaled by separate loop gains, saturated with tanh and fed one sample
@@ -34,14 +63,11 @@ public:
     */
     void dspSetup (double sampleRate, bool force);
 
-    /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1]; out3 the
-        estimated reverb time in seconds for every sample. The eight controls hold for the whole block;
-        feedback and bassMult are not clamped (the tanh bounds the loop). Allocates nothing. Outputs may
-        alias the inputs.
+    /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1] (the tanh
+        bounds the loop whatever the feedback); out3 the estimated reverb time in seconds for every sample.
+        Allocates nothing. Outputs may alias the inputs.
     */
-    void process (const double* in1, const double* in2,
-                  double crossoverHz, double lfoDepthMs, double size, double lfoRate,
-                  double inputGain, double feedback, double dampHz, double bassMult,
+    void process (const double* in1, const double* in2, const TankControls& controls,
                   double* out1, double* out2, double* out3, std::size_t n) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -56,7 +82,7 @@ private:
     {
         const double* in1;
         const double* in2;
-        double crossoverHz, lfoDepthMs, size, lfoRate, inputGain, feedback, dampHz, bassMult;
+        TankControls c;
         double* out1;
         double* out2;
         double* out3;
@@ -90,9 +116,18 @@ private:
     template <class Lanes>
     void renderFast (const Block& block) noexcept;
     bool linesShareOneRing() const noexcept;
-    double nextLeftSize (double target) noexcept;
+    double nextLeftSize (double target) noexcept
+    {
+        // The left half shrinks a little faster than it grows; the right half follows at one rate.
+        return leftSizeSlew.next (target, target > leftSizeSlew.getValue() ? tank::sizeRiseCoefficient
+                                                                           : tank::leftSizeFallCoefficient);
+    }
+
     /// The reverb time in seconds of a loop 0.45 s long at size 1.
-    static double reverbTime (double leftSize, double logLoopGain) noexcept;
+    static double reverbTime (double leftSize, double logLoopGain) noexcept
+    {
+        return logLoopGain != 0.0 ? (leftSize * 450.0 / 1000.0) * -3.0 / logLoopGain : 0.0;
+    }
 
     ReverbDataRefs& refs;
     Half left, right;
@@ -100,8 +135,7 @@ private:
     LfoPhasor phasor;
     double sampleRate = 0.0;
     bool isSetUp = false;
-    ReverbKernel kernel = ReverbKernel::reference;
-    VectorTanh vectorTanh = nullptr; ///< looked up when the path is selected
+    ReverbKernel kernel = fastestKernel();
 };
 
 } // namespace halcyra

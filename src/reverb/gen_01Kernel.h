@@ -42,8 +42,13 @@ constexpr std::size_t chainSteps = leftLayout.steps.size();
 template <std::size_t s>
 constexpr bool isOffsetStep = s >= chainSteps;
 
+constexpr bool isAllpassStepAt (std::size_t s) noexcept
+{
+    return s >= chainSteps || leftLayout.steps[s].kind == StepKind::allpass;
+}
+
 template <std::size_t s>
-constexpr bool isAllpassStep = isOffsetStep<s> || leftLayout.steps[s].kind == StepKind::allpass;
+constexpr bool isAllpassStep = isAllpassStepAt (s);
 
 template <std::size_t s>
 constexpr double allpassGain = isOffsetStep<s> ? leftLayout.offsetSteps[s - chainSteps].gain : leftLayout.steps[s].gain;
@@ -98,6 +103,16 @@ inline void pairedStepDelays (const LfoTaps& taps, DoublePair size, double sampl
     delays[2 * stepCount + 1] = delays[2 * stepCount - 1];
 }
 
+/// Whether every delay step of both halves is longer than `samples` (false for NaN delays).
+inline bool delayStepsLongerThan (double samples, const double* delays) noexcept
+{
+    bool longer = true;
+    for (std::size_t s = 0; s < stepCount; ++s)
+        if (! isAllpassStepAt (s))
+            longer &= allAbove (DoublePair::load (delays + 2 * s), samples);
+    return longer;
+}
+
 /// What HalfTaps holds, for both halves: the left half in the first lane.
 struct PairedTaps
 {
@@ -121,21 +136,27 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
     double delays[pairedSlots];
     pairedStepDelays (taps, size, sampleRate, delays);
 
+    // Once a cache line of samples.
+    if ((ring & 7) == 0)
+        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
+            GenDelay::prefetch (lines.data[slot], ring, mask, maxDelay, delays[slot]);
+
     double reads[pairedSlots];
+    const double base = static_cast<double> (ring + mask + 1);
+    const double bases[4] { base, base, base, base };
     for (std::size_t k = 0; k < pairedSlots; k += 4)
-        Lanes::read4 (lines.data + k, delays + k, ring, mask, maxDelay, reads + k);
+        Lanes::read4 (lines.data + k, delays + k, bases, mask, maxDelay, reads + k);
 
     const auto store = [&] (std::size_t s, DoublePair stored)
     {
-        GenDelay::store (lines.data[2 * s], ring, mask, stored.first());
-        GenDelay::store (lines.data[2 * s + 1], ring, mask, stored.second());
+        stored.storeFirst (lines.data[2 * s] + ring);
+        stored.storeSecond (lines.data[2 * s + 1] + ring);
     };
     // A read of more than three samples (and less than the ring) never touches the slot just written.
+    const bool delayReadsSeeOnlyOlder = maxDelay > 3.0 && maxDelay <= mask && delayStepsLongerThan (3.0, delays);
     const auto readAfterWrite = [&] (std::size_t slot)
     {
-        const double clamped = GenDelay::clampDelay (delays[slot], maxDelay);
-        return clamped > 3.0 && clamped <= mask ? reads[slot]
-                                                : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
+        return delayReadsSeeOnlyOlder ? reads[slot] : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
     };
 
     DoublePair d6 (0.0), d8 (0.0);
@@ -151,7 +172,9 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
         }
         else
         {
-            store (s, x);
+            // A short delay reads the write back at once, perhaps through the mirror: keep it current.
+            GenDelay::store (lines.data[2 * s], ring, mask, x.first());
+            GenDelay::store (lines.data[2 * s + 1], ring, mask, x.second());
             x = DoublePair (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
         }
 
@@ -160,6 +183,11 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
         else if constexpr (s == secondWetStep)
             d8 = x;
     }, std::make_index_sequence<stepCount>());
+
+    // The all-passes' writes to the first frames are repeated past the end, once the sample's reads are done.
+    if (ring < GenDelay::mirrorFrames)
+        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
+            lines.data[slot][ring + mask + 1] = lines.data[slot][ring];
     return { d6, d8, x };
 }
 
@@ -169,7 +197,7 @@ namespace halcyra
 {
 
 template <class Lanes>
-void gen_01::renderFast (const Block& b) noexcept
+HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 {
     const BlockCoefficients c (b, sampleRate);
     const auto& table = refs.getCosineTable();
@@ -183,14 +211,14 @@ void gen_01::renderFast (const Block& b) noexcept
 
     for (std::size_t i = 0; i < b.n; ++i)
     {
-        const double leftSize = nextLeftSize (b.size);
-        const double rightSize = rightSizeSlew.next (b.size, tank::sizeRiseCoefficient);
-        Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        const double leftSize = nextLeftSize (b.c.size);
+        const double rightSize = rightSizeSlew.next (b.c.size, tank::sizeRiseCoefficient);
+        Lanes::updateTaps (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
 
         // In the order of the reference path, in case out3 aliases in2.
-        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.inputGain * b.in1[i];
+        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.c.inputGain * b.in1[i];
         b.out3[i] = reverbTime (leftSize, c.logLoopGain);
-        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.inputGain * b.in2[i];
+        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.c.inputGain * b.in2[i];
         const auto h = tank::renderHalves<Lanes> (lines, DoublePair (leftIn, rightIn), taps,
                                                   DoublePair (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
 
@@ -202,7 +230,7 @@ void gen_01::renderFast (const Block& b) noexcept
                                       left.crossover.process (h.y.first(), c.crossover, c.lowGain, c.highGain),
                                       right.crossover.process (h.y.second(), c.crossover, c.lowGain, c.highGain) };
         double saturated[4];
-        Lanes::tanh4 (vectorTanh, unsaturated, saturated);
+        Lanes::tanh4 (unsaturated, saturated);
 
         b.out1[i] = saturated[0];
         b.out2[i] = saturated[1];

@@ -6,26 +6,27 @@
 #include "reverb/KernelDispatch.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace halcyra
 {
-namespace
-{
-    template <std::size_t... I>
-    std::array<GenDelay, sizeof...(I)> makeLines (ReverbDataRefs& refs, std::size_t first, std::index_sequence<I...>)
-    {
-        return { GenDelay (refs, first + I)... };
-    }
-} // namespace
 
 gen_02::gen_02 (ReverbDataRefs& dataRefs)
     : refs (dataRefs),
-      preDelayLine (refs, ReverbDataRefs::firstDiffuserLine),
-      chainA (makeLines (refs, ReverbDataRefs::firstDiffuserLine + 1, std::make_index_sequence<linesPerChain>())),
-      chainB (makeLines (refs, ReverbDataRefs::firstDiffuserLine + 1 + linesPerChain,
-                         std::make_index_sequence<linesPerChain>()))
+      preDelayLine (refs[ReverbDataRefs::firstDiffuserLine]),
+      chainA (refs.makeLines<linesPerChain> (ReverbDataRefs::firstDiffuserLine + 1)),
+      chainB (refs.makeLines<linesPerChain> (ReverbDataRefs::firstDiffuserLine + 1 + linesPerChain))
 {
+    forEachLine ([this] (GenDelay& line) { refs.bindLine (line); });
+}
+
+template <class F>
+void gen_02::forEachLine (F&& f)
+{
+    f (preDelayLine);
+    for (auto& line : chainA)
+        f (line);
+    for (auto& line : chainB)
+        f (line);
 }
 
 void gen_02::dspSetup (double newSampleRate, bool force)
@@ -34,11 +35,7 @@ void gen_02::dspSetup (double newSampleRate, bool force)
         return;
 
     sampleRate = newSampleRate;
-    preDelayLine.setup (sampleRate);
-    for (auto& line : chainA)
-        line.setup (sampleRate);
-    for (auto& line : chainB)
-        line.setup (sampleRate);
+    forEachLine ([this] (GenDelay& line) { refs.setUpLine (line, sampleRate); });
     phasor.setSampleRate (sampleRate);
     dcBlockerA.reset();
     dcBlockerB.reset();
@@ -51,12 +48,10 @@ void gen_02::setKernel (ReverbKernel newKernel) noexcept
         kernel = newKernel;
 }
 
-void gen_02::process (const double* in1, const double* in2,
-                      double lfoRate, double preDelayMs, double size, double dampHz,
-                      double lfoDepthMs, double allpassGain, double inputGain,
+void gen_02::process (const double* in1, const double* in2, const DiffuserControls& controls,
                       double* out1, double* out2, std::size_t n) noexcept
 {
-    const Block block { in1, in2, lfoRate, preDelayMs, size, dampHz, lfoDepthMs, allpassGain, inputGain, out1, out2, n };
+    const Block block { in1, in2, controls, out1, out2, n };
     dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
                     [&] (auto* lanes) { renderFast<LanesOf<decltype (lanes)>> (block); });
 }
@@ -74,20 +69,20 @@ bool gen_02::linesShareOneRing() const noexcept
 
 void gen_02::renderReference (const Block& b) noexcept
 {
-    const double p = DampingLowpass::coefficient (b.dampHz, sampleRate);
-    const double g = b.allpassGain;
+    const double p = DampingLowpass::coefficient (b.c.dampHz, sampleRate);
+    const double g = b.c.allpassGain;
     const auto& table = refs.getCosineTable();
     LfoTaps taps;
 
     for (std::size_t i = 0; i < b.n; ++i)
     {
-        const double o = sizeSlew.next (b.size, diffuser::sizeSlewCoefficient);
-        taps.update (table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        const double o = sizeSlew.next (b.c.size, diffuser::sizeSlewCoefficient);
+        taps.update (table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
 
-        const double pd = preDelaySlew.next (b.preDelayMs, diffuser::preDelaySlewCoefficient);
+        const double pd = preDelaySlew.next (b.c.preDelayMs, diffuser::preDelaySlewCoefficient);
         // Written before it is read, so a pre-delay of 0 passes the current sample.
         preDelayLine.write (b.in1[i] + b.in2[i]);
-        const double x0 = preDelayLine.read (pd * sampleRate * 0.001) * b.inputGain;
+        const double x0 = preDelayLine.read (pd * sampleRate * 0.001) * b.c.inputGain;
 
         double x = x0;
         for (std::size_t k = 0; k < linesPerChain; ++k)

@@ -14,6 +14,33 @@
 namespace halcyra
 {
 
+/** What the diffuser (gen_02) takes for one block; every value holds for the whole block. The defaults
+    are what the patch's block holds before its first parameters reach it.
+*/
+struct DiffuserControls
+{
+    double lfoRate = 0.2;      ///< Hz, 0 to 3
+    double preDelayMs = 0.0;   ///< 0 to 500
+    double size = 0.82;        ///< multiplier of every all-pass length, 0.2 to 2
+    double dampHz = 8000.0;    ///< cutoff of the low-passes at the chains' ends, 500 to 12000
+    double lfoDepthMs = 1.0;   ///< 0 to 2
+    double allpassGain = 0.0;  ///< 0.5 to 0.99 from the patch; not clamped, |g| >= 1 is unstable
+    double inputGain = 0.0;    ///< 0 to 1
+
+    /// What the patch delivers at its default parameters: the setting tests and benchmarks render with.
+    static constexpr DiffuserControls atDefaultParameters() noexcept
+    {
+        DiffuserControls c;
+        c.preDelayMs = 20.0;
+        c.size = 1.01;
+        c.dampHz = 12000.0;
+        c.lfoDepthMs = 0.3;
+        c.allpassGain = 0.696;
+        c.inputGain = 0.7;
+        return c;
+    }
+};
+
 /** The diffuser: sums its two inputs, delays them by a smoothed pre-delay and spreads them through two
     chains of eight modulated all-passes, each ending in a damping low-pass and a DC blocker.
 
@@ -35,12 +62,9 @@ public:
     void dspSetup (double sampleRate, bool force);
 
     /** Renders n samples. in1 and in2 are summed; out1 carries chain B (for the tank's left half) and
-        out2 chain A (for its right half). The seven controls hold for the whole block; allpassGain is not
-        clamped (|g| >= 1 is unstable). Allocates nothing. Outputs may alias the inputs.
+        out2 chain A (for its right half). Allocates nothing. Outputs may alias the inputs.
     */
-    void process (const double* in1, const double* in2,
-                  double lfoRate, double preDelayMs, double size, double dampHz,
-                  double lfoDepthMs, double allpassGain, double inputGain,
+    void process (const double* in1, const double* in2, const DiffuserControls& controls,
                   double* out1, double* out2, std::size_t n) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -57,7 +81,7 @@ private:
     {
         const double* in1;
         const double* in2;
-        double lfoRate, preDelayMs, size, dampHz, lfoDepthMs, allpassGain, inputGain;
+        DiffuserControls c;
         double* out1;
         double* out2;
         std::size_t n;
@@ -68,6 +92,9 @@ private:
     template <class Lanes>
     void renderFast (const Block& block) noexcept;
     bool linesShareOneRing() const noexcept;
+    /// Calls f (line) for the pre-delay line, then chain A's and chain B's lines.
+    template <class F>
+    void forEachLine (F&& f);
 
     ReverbDataRefs& refs;
     GenDelay preDelayLine;

@@ -7,75 +7,198 @@
 #include "reverb/DoublePair.h"
 #include "reverb/gen_02.h"
 
+#include <algorithm>
+
+namespace halcyra::diffuser
+{
+
+/// Samples rendered side by side, one per lane, while no line reads what the same run writes.
+constexpr std::size_t runLength = 4;
+constexpr std::size_t lineCount = 2 * linesPerChain;
+
+/** Where the kernel keeps its view of the lines: their storage, interleaved A1, B1, A2, B2, ... (the
+    chains run side by side: same gain, same input), and the shared ring.
+*/
+struct Rings
+{
+    double* lines[lineCount];
+    double* preDelay;
+    std::int32_t mask;
+    double maxDelay;
+    std::int64_t ring;
+
+    /// The ring position `ahead` samples on, and the base GenDelay::interpolate reads from there.
+    std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
+    double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
+};
+
+/** Whether a run may read all its samples before writing any: every read of sample j stays clear of the
+    slots written by the samples before it (which lie less than j + 3 samples back). NaN delays read at 1.
+*/
+template <class Quad>
+bool runReadsOnlyOlderSamples (const double (&delays)[lineCount][runLength], double maxDelay) noexcept
+{
+    constexpr double shortest = static_cast<double> (runLength + 2);
+    bool clear = maxDelay > shortest;
+    for (const auto& line : delays)
+        clear &= allAbove (Quad::load (line), shortest);
+    return clear;
+}
+
+} // namespace halcyra::diffuser
+
 namespace halcyra
 {
 
 template <class Lanes>
-void gen_02::renderFast (const Block& b) noexcept
+HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 {
-    constexpr std::size_t lineCount = 2 * linesPerChain;
-    const double p = DampingLowpass::coefficient (b.dampHz, sampleRate);
-    const auto gain = DoublePair (b.allpassGain);
+    using namespace diffuser;
+    using Quad = typename Lanes::Quad;
+    const double p = DampingLowpass::coefficient (b.c.dampHz, sampleRate);
+    const double g = b.c.allpassGain;
     const auto& table = refs.getCosineTable();
-    LfoTaps taps;
 
-    // The chains run side by side (same gain, same input), so their lines interleave: A1, B1, A2, B2, ...
-    double* const preDelay = preDelayLine.getData();
-    double* lines[lineCount];
+    Rings r;
     for (std::size_t k = 0; k < linesPerChain; ++k)
     {
-        lines[2 * k] = chainA[k].getData();
-        lines[2 * k + 1] = chainB[k].getData();
+        r.lines[2 * k] = chainA[k].getData();
+        r.lines[2 * k + 1] = chainB[k].getData();
     }
-    const std::int32_t mask = preDelayLine.getMask();
-    const double maxDelay = static_cast<double> (preDelayLine.getMaxDelay());
-    std::int64_t ring = preDelayLine.getReadIndex();
-    std::int64_t lastWrite = ring;
+    r.preDelay = preDelayLine.getData();
+    r.mask = preDelayLine.getMask();
+    r.maxDelay = static_cast<double> (preDelayLine.getMaxDelay());
+    r.ring = preDelayLine.getReadIndex();
+    const std::int64_t firstRing = r.ring;
 
-    double delays[lineCount];
-    double reads[lineCount];
-    for (std::size_t i = 0; i < b.n; ++i)
+    // The state every sample advances, the pre-delayed input and the line delays, for `count` samples.
+    double x0[runLength];
+    double delays[lineCount][runLength];
+    const auto advance = [&] (std::size_t offset, std::size_t count)
     {
-        const double o = sizeSlew.next (b.size, diffuser::sizeSlewCoefficient);
-        Lanes::updateTaps (taps, table, phasor.advance (b.lfoRate), b.lfoDepthMs);
+        double sizes[runLength] {}, phases[runLength] {};
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            sizes[j] = sizeSlew.next (b.c.size, sizeSlewCoefficient);
+            phases[j] = phasor.advance (b.c.lfoRate);
+            const double pd = preDelaySlew.next (b.c.preDelayMs, preDelaySlewCoefficient);
+            // Written before it is read, so a pre-delay of 0 passes the current sample.
+            const auto at = r.positionAhead (j);
+            GenDelay::store (r.preDelay, at, r.mask, b.in1[offset + j] + b.in2[offset + j]);
+            x0[j] = GenDelay::interpolate (r.preDelay, at, r.mask, r.maxDelay, pd * sampleRate * 0.001) * b.c.inputGain;
+        }
+
+        // Each tap for the whole run, then each line's delays for the whole run (unused lanes are harmless).
+        double tapMs[LfoTaps::count][runLength];
+        for (std::size_t k = 0; k < LfoTaps::count; ++k)
+        {
+            double tapPhases[runLength] {};
+            for (std::size_t j = 0; j < count; ++j)
+                tapPhases[j] = phases[j] + LfoTaps::phases[k];
+            Lanes::taps4 (table, tapPhases, b.c.lfoDepthMs, tapMs[k]);
+        }
+        const auto size = Quad::load (sizes);
         for (std::size_t k = 0; k < linesPerChain; ++k)
         {
-            delays[2 * k] = diffuser::delaySamples (diffuser::chainATaps[k], taps, o, sampleRate);
-            delays[2 * k + 1] = diffuser::delaySamples (diffuser::chainBTaps[k], taps, o, sampleRate);
+            delaySamples (chainATaps[k], Quad::load (tapMs[chainATaps[k].phaseIndex]), size, Quad (sampleRate)).store (delays[2 * k]);
+            delaySamples (chainBTaps[k], Quad::load (tapMs[chainBTaps[k].phaseIndex]), size, Quad (sampleRate)).store (delays[2 * k + 1]);
         }
+    };
 
-        const double pd = preDelaySlew.next (b.preDelayMs, diffuser::preDelaySlewCoefficient);
-        GenDelay::store (preDelay, ring, mask, b.in1[i] + b.in2[i]);
-        const double x0 = GenDelay::interpolate (preDelay, ring, mask, maxDelay, pd * sampleRate * 0.001) * b.inputGain;
+    const auto finish = [&] (std::size_t at, double yA, double yB)
+    {
+        const double outA = dcBlockerA.process (lowpassA.process (yA, p));
+        const double outB = dcBlockerB.process (lowpassB.process (yB, p));
+        b.out2[at] = outA;
+        b.out1[at] = outB;
+    };
 
-        // No all-pass line is written before its read in a sample, so all reads can go first.
-        for (std::size_t k = 0; k < lineCount; k += 4)
-            Lanes::read4 (lines + k, delays + k, ring, mask, maxDelay, reads + k);
+    // Sample j of the last advance, with the reads of a sample gathered ahead of its writes.
+    const auto renderSample = [&] (std::size_t offset, std::size_t j)
+    {
+        double lineDelays[lineCount], reads[lineCount];
+        for (std::size_t l = 0; l < lineCount; ++l)
+            lineDelays[l] = delays[l][j];
+        const double base = r.baseAhead (j);
+        const double bases[4] { base, base, base, base };
+        for (std::size_t l = 0; l < lineCount; l += 4)
+            Lanes::read4 (r.lines + l, lineDelays + l, bases, r.mask, r.maxDelay, reads + l);
 
-        DoublePair x (x0);
-        for (std::size_t k = 0; k < lineCount; k += 2)
+        const auto gain = DoublePair (g);
+        DoublePair x (x0[j]);
+        const auto at = r.positionAhead (j);
+        for (std::size_t l = 0; l < lineCount; l += 2)
         {
-            const auto d = DoublePair::load (reads + k);
+            const auto d = DoublePair::load (reads + l);
             const auto v = x + gain * d;
-            GenDelay::store (lines[k], ring, mask, v.first());
-            GenDelay::store (lines[k + 1], ring, mask, v.second());
+            GenDelay::store (r.lines[l], at, r.mask, v.first());
+            GenDelay::store (r.lines[l + 1], at, r.mask, v.second());
             x = d - gain * v;
         }
-        const double outA = dcBlockerA.process (lowpassA.process (x.first(), p));
-        const double outB = dcBlockerB.process (lowpassB.process (x.second(), p));
-        b.out2[i] = outA;
-        b.out1[i] = outB;
+        finish (offset + j, x.first(), x.second());
+    };
 
-        lastWrite = ring;
-        if (++ring > mask)
-            ring = 0;
+    // A run of samples, one per lane, section by section: every read comes before every write.
+    const auto renderRun = [&] (std::size_t offset)
+    {
+        // Once a cache line of samples.
+        if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
+            for (std::size_t l = 0; l < lineCount; ++l)
+                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay, delays[l][0]);
+
+        double bases[runLength];
+        for (std::size_t j = 0; j < runLength; ++j)
+            bases[j] = r.baseAhead (j);
+        // Clear of the ring's end and of the mirrored first frames: the run's writes are one store a line.
+        const bool contiguous = r.ring >= GenDelay::mirrorFrames && r.ring + runLength <= static_cast<std::size_t> (r.mask) + 1;
+        const Quad gain (g);
+        Quad x[2] { Quad::load (x0), Quad::load (x0) }; // chains A and B
+
+        for (std::size_t l = 0; l < lineCount; ++l)
+        {
+            double reads[runLength], v[runLength];
+            Lanes::readRun4 (r.lines[l], delays[l], bases, r.mask, r.maxDelay, reads);
+            const auto d = Quad::load (reads);
+            const auto stored = x[l % 2] + gain * d;
+            x[l % 2] = d - gain * stored;
+            stored.store (v);
+            if (contiguous)
+                std::copy (v, v + runLength, r.lines[l] + r.ring);
+            else
+                for (std::size_t j = 0; j < runLength; ++j)
+                    GenDelay::store (r.lines[l], r.positionAhead (j), r.mask, v[j]);
+        }
+        double yA[runLength], yB[runLength];
+        x[0].store (yA);
+        x[1].store (yB);
+        for (std::size_t j = 0; j < runLength; ++j)
+            finish (offset + j, yA[j], yB[j]);
+    };
+
+    std::size_t i = 0;
+    for (; i + runLength <= b.n; i += runLength)
+    {
+        advance (i, runLength);
+        if (runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay))
+            renderRun (i);
+        else
+            for (std::size_t j = 0; j < runLength; ++j)
+                renderSample (i, j);
+        r.ring = r.positionAhead (runLength);
+    }
+    for (; i < b.n; ++i)
+    {
+        advance (i, 1);
+        renderSample (i, 0);
+        r.ring = r.positionAhead (1);
     }
 
-    preDelayLine.moveTo (ring, lastWrite, b.n > 0);
+    const std::int64_t lastWrite = b.n > 0 ? (r.ring + r.mask) & r.mask : firstRing;
+    preDelayLine.moveTo (r.ring, lastWrite, b.n > 0);
     for (auto& line : chainA)
-        line.moveTo (ring, lastWrite, b.n > 0);
+        line.moveTo (r.ring, lastWrite, b.n > 0);
     for (auto& line : chainB)
-        line.moveTo (ring, lastWrite, b.n > 0);
+        line.moveTo (r.ring, lastWrite, b.n > 0);
 }
 
 } // namespace halcyra

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace halcyra
 {
@@ -22,6 +23,22 @@ TEST (DataRef, GrowingKeepsContentsAndZeroFillsTheRest)
     ASSERT_EQ (ref.getFrames(), 8u);
     for (std::size_t i = 0; i < 8; ++i)
         EXPECT_EQ (ref.getData()[i], i < 4 ? static_cast<double> (i + 1) : 0.0) << i;
+}
+
+// The lines of a block write at one ring position: their buffers must not start on the same cache set.
+TEST (DataRef, ConsecutiveRefsStartOnDistinctCacheSets)
+{
+    constexpr std::size_t doublesPerLine = 8, setsOfASmallCache = 64;
+    ReverbDataRefs refs;
+    std::vector<bool> taken (setsOfASmallCache, false);
+    for (std::size_t i = 0; i < ReverbDataRefs::count; ++i)
+    {
+        const auto stagger = refs[i].getStagger();
+        ASSERT_EQ (stagger % doublesPerLine, 0u) << "whole cache lines keep the buffers aligned";
+        const auto set = stagger / doublesPerLine % setsOfASmallCache;
+        EXPECT_FALSE (taken[set]) << i;
+        taken[set] = true;
+    }
 }
 
 TEST (DataRef, ShrinkThenRegrowWithinCapacityZeroesTheExposedPart)

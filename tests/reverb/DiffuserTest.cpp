@@ -10,7 +10,6 @@ namespace halcyra
 namespace
 {
 
-using test::DiffuserControls;
 using test::ReverbRig;
 using test::Stereo;
 
@@ -27,7 +26,7 @@ std::unique_ptr<ReverbRig> settledRig (const DiffuserControls& controls)
 /// Unmodulated, no pre-delay, size 1 and all-pass gain 0: each section is then a plain delay.
 DiffuserControls plainDelays()
 {
-    DiffuserControls c;
+    auto c = test::diffuserDefaults;
     c.lfoDepthMs = 0.0;
     c.preDelayMs = 0.0;
     c.size = 1.0;
@@ -53,8 +52,8 @@ std::size_t peakIndex (const std::vector<double>& x)
 TEST (Diffuser, EitherInputGivesTheSameOutput)
 {
     ReverbRig left, right;
-    const auto a = left.runDiffuser (test::impulse (6000, 10, true, false), {});
-    const auto b = right.runDiffuser (test::impulse (6000, 10, false, true), {});
+    const auto a = left.runDiffuser (test::impulse (6000, 10, true, false), test::diffuserDefaults);
+    const auto b = right.runDiffuser (test::impulse (6000, 10, false, true), test::diffuserDefaults);
     EXPECT_EQ (a.left, b.left);
     EXPECT_EQ (a.right, b.right);
     EXPECT_GT (test::peakAbs (a.left), 0.01);
@@ -66,7 +65,7 @@ TEST (Diffuser, InputGainZeroDrainsToSilence)
     Stereo loud (48000);
     loud.left = test::noise (48000, 1);
     loud.right = test::noise (48000, 2);
-    DiffuserControls muted;
+    auto muted = test::diffuserDefaults;
     muted.inputGain = 0.0;
 
     ReverbRig silentHistory;
@@ -75,7 +74,7 @@ TEST (Diffuser, InputGainZeroDrainsToSilence)
     EXPECT_EQ (test::peakAbs (none.right), 0.0);
 
     ReverbRig rig;
-    rig.runDiffuser (loud, {});
+    rig.runDiffuser (loud, test::diffuserDefaults);
     Stereo tail;
     for (int second = 0; second < 6; ++second)
         tail = rig.runDiffuser (loud, muted);
@@ -106,7 +105,7 @@ TEST (Diffuser, DepthZeroGivesTheNominalDelays)
 
 TEST (Diffuser, PreDelayZeroPassesTheCurrentSample)
 {
-    DiffuserControls none;
+    auto none = test::diffuserDefaults;
     none.preDelayMs = 0.0;
     none.lfoDepthMs = 0.0;
     DiffuserControls belowOneSample = none;
@@ -135,10 +134,10 @@ TEST (Diffuser, ConstantInputReturnsTowardZero)
     std::fill (constant.right.begin(), constant.right.end(), 0.25);
 
     ReverbRig rig;
-    const auto first = rig.runDiffuser (constant, {});
+    const auto first = rig.runDiffuser (constant, test::diffuserDefaults);
     Stereo last;
     for (int second = 0; second < 5; ++second)
-        last = rig.runDiffuser (constant, {});
+        last = rig.runDiffuser (constant, test::diffuserDefaults);
 
     EXPECT_GT (test::peakAbs (first.left), 0.1);
     EXPECT_LT (test::peakAbs (last.left, 47000), 1e-6);

@@ -79,7 +79,7 @@ TEST (DcBlocker, StepDecaysWithThePole)
 TEST (SchroederAllpass, BothFormsGiveTheSameImpulseResponse)
 {
     ReverbDataRefs refs;
-    GenDelay diffuserLine (refs, 0), tankLine (refs, 1);
+    GenDelay diffuserLine (refs[0]), tankLine (refs[1]);
     diffuserLine.setup (48000.0);
     tankLine.setup (48000.0);
 

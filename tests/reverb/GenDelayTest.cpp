@@ -12,8 +12,10 @@ namespace
 
 struct LineFixture : ::testing::Test
 {
+    LineFixture() { refs.bindLine (line); }
+
     ReverbDataRefs refs;
-    GenDelay line { refs, ReverbDataRefs::firstDiffuserLine };
+    GenDelay line { refs[ReverbDataRefs::firstDiffuserLine] };
 
     /// Writes x, steps, and returns the value read after the write with delay d.
     double writeThenRead (double x, double d)
@@ -61,7 +63,7 @@ TEST_F (LineFixture, WholeDelaysReturnTheSampleWrittenDMinusOneStepsEarlier)
         EXPECT_EQ (afterWrite, n >= 4 ? n + 1.0 - 4.0 : 0.0) << n;
     }
 
-    GenDelay other (refs, ReverbDataRefs::firstDiffuserLine + 1);
+    GenDelay other (refs[ReverbDataRefs::firstDiffuserLine + 1]);
     other.setup (48000.0);
     other.write (7.0);
     EXPECT_EQ (other.read (1.0), 7.0) << "written first, D = 1 is the current input";

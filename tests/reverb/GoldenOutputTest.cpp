@@ -8,8 +8,6 @@
 
 #include "ReverbTestRig.h"
 
-#include "reverb/VectorTanh.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,11 +40,11 @@ test::Stereo goldenInput()
 /// Both blocks in series at 48 kHz with settings that exercise modulation, crossover and pre-delay.
 std::vector<double> render (ReverbKernel kernel, std::size_t blockSize, double lfoRate = 1.3)
 {
-    test::DiffuserControls diffuserControls;
+    auto diffuserControls = test::diffuserDefaults;
     diffuserControls.lfoRate = lfoRate;
     diffuserControls.lfoDepthMs = 1.0;
     diffuserControls.preDelayMs = 5.0;
-    test::TankControls tankControls;
+    auto tankControls = test::tankDefaults;
     tankControls.lfoRate = lfoRate;
     tankControls.lfoDepthMs = 1.0;
     tankControls.feedback = 0.8;
@@ -120,6 +118,29 @@ TEST_P (GoldenOutput, ExtremeLfoRatesGiveTheReferenceOutput)
     }
 }
 
+// Past the end of the one-second rings, where the first frames are read through their mirror.
+TEST_P (GoldenOutput, AgreesWithTheReferenceWhereTheRingsWrap)
+{
+    constexpr std::size_t length = 70000; // beyond the 65536 frames of a line at 48 kHz
+    test::Stereo in (length);
+    in.left = test::noise (length, 5);
+    in.right = test::noise (length, 6);
+    const auto run = [&] (ReverbKernel kernel)
+    {
+        test::ReverbRig rig (48000.0, kernel);
+        std::vector<double> rt60;
+        const auto wet = rig.runTank (rig.runDiffuser (in, test::diffuserDefaults), test::tankDefaults, &rt60);
+        return wet;
+    };
+    const auto expected = run (ReverbKernel::reference);
+    const auto rendered = run (GetParam());
+    for (std::size_t i = 65000; i < length; ++i)
+    {
+        ASSERT_NEAR (rendered.left[i], expected.left[i], 1e-12) << i;
+        ASSERT_NEAR (rendered.right[i], expected.right[i], 1e-12) << i;
+    }
+}
+
 std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
 {
     switch (info.param)
@@ -127,29 +148,13 @@ std::string pathName (const ::testing::TestParamInfo<ReverbKernel>& info)
         case ReverbKernel::reference: return "reference";
         case ReverbKernel::baseline: return "baseline";
         case ReverbKernel::avx2: return "avx2";
-        case ReverbKernel::avx2StdTanh: return "avx2StdTanh";
-        case ReverbKernel::baselineStdTanh: return "baselineStdTanh";
     }
     return "unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPaths, GoldenOutput,
-                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::baselineStdTanh,
-                                            ReverbKernel::avx2, ReverbKernel::avx2StdTanh),
+                          ::testing::Values (ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2),
                           pathName);
-
-// The renderings hold glibc's vector tanh to the reference only where the look-up really finds it.
-TEST (VectorTanh, IsFoundExactlyWhereGlibcProvidesIt)
-{
-    bool provided = false;
-#if defined(__linux__) && defined(__x86_64__) && defined(__GLIBC__)
- #if __GLIBC_PREREQ(2, 35)
-    provided = true;
- #endif
-#endif
-    for (auto width : { VectorTanhWidth::twoLanes, VectorTanhWidth::fourLanes })
-        EXPECT_EQ (findVectorTanh (width) != nullptr, provided) << static_cast<int> (width);
-}
 
 } // namespace
 } // namespace halcyra

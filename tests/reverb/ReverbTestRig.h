@@ -16,30 +16,9 @@
 namespace halcyra::test
 {
 
-/// The diffuser's controls, defaulting to what the patch delivers with its initial parameters.
-struct DiffuserControls
-{
-    double lfoRate = 0.2;
-    double preDelayMs = 20.0;
-    double size = 1.01;
-    double dampHz = 12000.0;
-    double lfoDepthMs = 0.3;
-    double allpassGain = 0.696;
-    double inputGain = 0.7;
-};
-
-/// The tank's controls, defaulting to what the patch delivers with its initial parameters.
-struct TankControls
-{
-    double crossoverHz = 400.0;
-    double lfoDepthMs = 0.3;
-    double size = 1.01;
-    double lfoRate = 0.2;
-    double inputGain = 1.0;
-    double feedback = 0.55;
-    double dampHz = 12000.0;
-    double bassMult = 0.25;
-};
+/// The blocks' controls at the patch's default parameters, which the tests start from.
+inline constexpr DiffuserControls diffuserDefaults = DiffuserControls::atDefaultParameters();
+inline constexpr TankControls tankDefaults = TankControls::atDefaultParameters();
 
 struct Stereo
 {
@@ -64,9 +43,8 @@ struct ReverbRig
         for (std::size_t start = 0; start < in.left.size(); start += blockSize)
         {
             const auto n = std::min (blockSize, in.left.size() - start);
-            diffuser.process (in.left.data() + start, in.right.data() + start, c.lfoRate, c.preDelayMs, c.size,
-                              c.dampHz, c.lfoDepthMs, c.allpassGain, c.inputGain,
-                              out.left.data() + start, out.right.data() + start, n);
+            diffuser.process (in.left.data() + start, in.right.data() + start, c, out.left.data() + start,
+                              out.right.data() + start, n);
         }
         return out;
     }
@@ -80,9 +58,8 @@ struct ReverbRig
         for (std::size_t start = 0; start < in.left.size(); start += blockSize)
         {
             const auto n = std::min (blockSize, in.left.size() - start);
-            tank.process (in.left.data() + start, in.right.data() + start, c.crossoverHz, c.lfoDepthMs, c.size,
-                          c.lfoRate, c.inputGain, c.feedback, c.dampHz, c.bassMult,
-                          out.left.data() + start, out.right.data() + start, estimate.data() + start, n);
+            tank.process (in.left.data() + start, in.right.data() + start, c, out.left.data() + start,
+                          out.right.data() + start, estimate.data() + start, n);
         }
         if (rt60 != nullptr)
             *rt60 = std::move (estimate);

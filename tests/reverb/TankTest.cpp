@@ -11,7 +11,6 @@ namespace
 
 using test::ReverbRig;
 using test::Stereo;
-using test::TankControls;
 
 constexpr std::size_t settleSamples = 150000; // the size slews within 1e-30 of their target
 
@@ -30,7 +29,7 @@ TEST (Tank, ReverbTimeEstimateFollowsFeedbackAndSize)
     };
     for (const auto& c : cases)
     {
-        TankControls controls;
+        auto controls = test::tankDefaults;
         controls.feedback = c.feedback;
         controls.size = c.size;
         controls.inputGain = 0.0;
@@ -50,8 +49,8 @@ TEST (Tank, ImpulseOnEitherInputReachesItsOwnSideFirst)
     for (const bool onLeft : { true, false })
     {
         ReverbRig rig;
-        rig.runTank (Stereo (settleSamples), {});
-        const auto out = rig.runTank (test::impulse (20000, 0, onLeft, ! onLeft), {});
+        rig.runTank (Stereo (settleSamples), test::tankDefaults);
+        const auto out = rig.runTank (test::impulse (20000, 0, onLeft, ! onLeft), test::tankDefaults);
         const auto near = firstNonZero (onLeft ? out.left : out.right);
         const auto far = firstNonZero (onLeft ? out.right : out.left);
         EXPECT_LT (near, 1000u);
@@ -63,7 +62,7 @@ TEST (Tank, ImpulseOnEitherInputReachesItsOwnSideFirst)
 
 TEST (Tank, OutputsStayBoundedForLoudInputAndLoopGainAboveOne)
 {
-    TankControls hot;
+    auto hot = test::tankDefaults;
     hot.feedback = 1.0;
     hot.bassMult = 2.0;
     Stereo loud;
@@ -93,9 +92,9 @@ TEST (Tank, SetupWithANewRateSilencesTheTailButKeepsTheLoopStates)
     noisy.right = test::noise (48000, 12);
 
     ReverbRig continued, reset;
-    continued.runTank (noisy, {});
+    continued.runTank (noisy, test::tankDefaults);
     std::vector<double> before;
-    reset.runTank (noisy, {}, &before);
+    reset.runTank (noisy, test::tankDefaults, &before);
 
     reset.tank.dspSetup (96000.0, true);
     for (std::size_t i = 0; i < 2 * ReverbDataRefs::tankLinesPerHalf; ++i)
@@ -106,15 +105,15 @@ TEST (Tank, SetupWithANewRateSilencesTheTailButKeepsTheLoopStates)
     }
 
     std::vector<double> after;
-    const auto quiet = reset.runTank (Stereo (19200), {}, &after);
-    const auto ringing = continued.runTank (Stereo (19200), {});
+    const auto quiet = reset.runTank (Stereo (19200), test::tankDefaults, &after);
+    const auto ringing = continued.runTank (Stereo (19200), test::tankDefaults);
     EXPECT_GT (test::peakAbs (quiet.left), 0.0) << "the loop and damping states re-enter the cleared lines";
     EXPECT_NEAR (after[0], before.back(), 1e-3) << "the size slew continues";
     EXPECT_LT (test::peakAbs (quiet.left, 9600), 0.1 * test::peakAbs (ringing.left, 9600));
     EXPECT_LT (test::peakAbs (quiet.right, 9600), 0.1 * test::peakAbs (ringing.right, 9600));
 
     ReverbRig fresh (96000.0);
-    const auto silent = fresh.runTank (Stereo (100), {});
+    const auto silent = fresh.runTank (Stereo (100), test::tankDefaults);
     EXPECT_EQ (test::peakAbs (silent.left), 0.0);
 }
 
@@ -126,8 +125,8 @@ TEST (ReverbBlocks, SampleRateZeroKeepsEverythingFinite)
     in.left = test::noise (2000, 21);
     in.right = test::noise (2000, 22);
     std::vector<double> rt60;
-    const auto diffused = rig.runDiffuser (in, {});
-    const auto wet = rig.runTank (diffused, {}, &rt60);
+    const auto diffused = rig.runDiffuser (in, test::diffuserDefaults);
+    const auto wet = rig.runTank (diffused, test::tankDefaults, &rt60);
     const std::vector<double>* channels[] = { &diffused.left, &diffused.right, &wet.left, &wet.right, &rt60 };
     for (const auto* channel : channels)
         for (double y : *channel)

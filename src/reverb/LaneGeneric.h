@@ -1,0 +1,18 @@
+#pragma once
+
+// Arithmetic written once for doubles and for lanes of them (templates on the type) is defined where no
+// vector target is switched on, yet the AVX2 kernels instantiate it with their four-double vectors.
+// Forced inline, it always compiles inside the calling kernel, with the kernel's target, even without
+// optimisation: a call across the two targets would pass the vectors where the callee does not look.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_LANE_GENERIC __attribute__ ((always_inline)) inline
+#else
+ #define HALCYRA_LANE_GENERIC inline
+#endif
+
+// A block's per-sample loop compiles into one straight function, with the steps it calls inlined.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_KERNEL __attribute__ ((flatten))
+#else
+ #define HALCYRA_KERNEL
+#endif
