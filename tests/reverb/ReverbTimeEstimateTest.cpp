@@ -44,10 +44,10 @@ TEST (ReverbTimeEstimate, ReadsShortOfTheMeasuredT30WithinTheBandOfItsFeedback)
         SCOPED_TRACE (testing::Message() << "feedback " << c.feedback << ", size " << c.size);
 
         // The other controls as the plug-in's defaults set them.
-        test::DiffuserControls diffuser;
+        auto diffuser = DiffuserControls::atDefaultParameters();
         diffuser.size = c.size;
         diffuser.allpassGain = 0.745;
-        test::TankControls tank;
+        auto tank = TankControls::atDefaultParameters();
         tank.size = c.size;
         tank.feedback = c.feedback;
         tank.bassMult = 1.0;
