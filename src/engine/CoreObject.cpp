@@ -84,6 +84,11 @@ void CoreObject::process (const float* const* inputs, std::size_t numInputs,
     }
 }
 
+void CoreObject::reset()
+{
+    engine->reset();
+}
+
 Engine& CoreObject::getEngine() noexcept
 {
     return *engine;

@@ -10,7 +10,7 @@
     second low-pass with the same corner, and a soft clip to 0.9.
 
     Works in place in single precision on up to two channels. Filter states persist across prepare and
-    are never cleared. The public settings may be changed after prepare while no block runs.
+    are cleared only by reset. The public settings may be changed after prepare while no block runs.
 */
 class ConverterStage final
 {
@@ -23,6 +23,9 @@ public:
     void prepareAsAdc (double newSampleRate);
     /// prepare, then the settings of the stage behind the reverb.
     void prepareAsDac (double newSampleRate);
+
+    /// Back to silence: clears the filter states; settings and noise generator stay. No allocation.
+    void reset() noexcept { channels = {}; }
 
     /// Processes the first min (buffer channels, numChannels) channels in place. Audio thread; no allocation.
     void process (juce::AudioBuffer<float>& buffer) noexcept;

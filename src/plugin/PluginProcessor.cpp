@@ -90,6 +90,13 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
 void PluginProcessor::releaseResources() {}
 
+void PluginProcessor::reset()
+{
+    engine.reset();
+    adcStage.reset();
+    dacStage.reset();
+}
+
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();

@@ -86,6 +86,30 @@ TEST (ProcessorAllocation, ProcessBlockAndParameterChangesAllocateNothingOncePre
     EXPECT_EQ (allocations, 0u);
 }
 
+TEST (ProcessorAllocation, ResetBetweenBlocksAllocatesNothing)
+{
+    PluginProcessor processor;
+    setParameter (processor.parameters, "lowcut", 1.0f);
+    prepareProcessor (processor);
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    juce::MidiBuffer midi;
+    juce::Random random { 9 };
+    size_t allocations = 0;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        fillWithNoise (buffer, random, 0.5f);
+        processor.processBlock (buffer, midi);
+
+        const ScopedAllocationCounter counter;
+        processor.reset();
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
 TEST (ProcessorAllocation, ShorterBlocksThanPreparedAllocateNothing)
 {
     PluginProcessor processor;

@@ -1,0 +1,152 @@
+// What a host meets around the audio, through the built bundle: the start of a fresh instance, the reset
+// that stopping playback causes, the tail the host sizes renders with, and bypass.
+
+#include "HostedInstance.h"
+
+#include <plugin/BufferChecks.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+using namespace halcyra::test;
+
+constexpr int blocksPerSecond = static_cast<int> (hostSampleRate) / hostBlockSize;
+
+/// Fills one block of input: (block index, buffer).
+using BlockInput = std::function<void (int, juce::AudioBuffer<float>&)>;
+
+const BlockInput silence = [] (int, juce::AudioBuffer<float>& block) { block.clear(); };
+
+/// An impulse of 1 on both channels at the first sample of block 0, silence after it.
+const BlockInput impulse = [] (int b, juce::AudioBuffer<float>& block) {
+    block.clear();
+    if (b == 0)
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            block.setSample (channel, 0, 1.0f);
+};
+
+BlockInput noise (int seed)
+{
+    return [random = juce::Random { seed }] (int, juce::AudioBuffer<float>& block) mutable {
+        fillWithNoise (block, random, 0.3f);
+    };
+}
+
+/// Runs numBlocks blocks through the instance and returns the output of all of them.
+juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, int numBlocks, const BlockInput& input)
+{
+    juce::AudioBuffer<float> block (2, hostBlockSize), output (2, numBlocks * hostBlockSize);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        input (b, block);
+        instance.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, b * hostBlockSize, block, channel, 0, hostBlockSize);
+    }
+
+    return output;
+}
+
+void setHostedValue (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text)
+{
+    auto* parameter = findHostedParameter (instance, name);
+    ASSERT_NE (parameter, nullptr) << name;
+    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+}
+
+/// The louder channel's RMS level in dBFS over [start, start + length); -inf for digital silence.
+double rmsDecibels (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    const auto rms = juce::jmax (buffer.getRMSLevel (0, start, length), buffer.getRMSLevel (1, start, length));
+    return rms > 0.0f ? 20.0 * std::log10 (rms) : -std::numeric_limits<double>::infinity();
+}
+
+double peakDecibels (const juce::AudioBuffer<float>& buffer, int start, int length)
+{
+    const auto peak = buffer.getMagnitude (start, length);
+    return peak > 0.0f ? 20.0 * std::log10 (peak) : -std::numeric_limits<double>::infinity();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadAtFullMix()
+{
+    auto instance = loadBundle();
+
+    if (instance != nullptr)
+        setHostedValue (*instance, "mix", "100");
+
+    return instance;
+}
+
+TEST (LifecycleHosting, AFreshInstanceSoundsAsASettledOneFromItsFirstBlock)
+{
+    const auto fresh = loadAtFullMix();
+    const auto settled = loadAtFullMix();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (settled, nullptr);
+
+    // Five seconds bring the modulation (0.2 Hz by default) back to the phase a fresh instance starts at.
+    run (*settled, 5 * blocksPerSecond, silence);
+
+    constexpr int numBlocks = 20; // a little over the 200 ms compared
+    const auto freshResponse = run (*fresh, numBlocks, impulse);
+    const auto settledResponse = run (*settled, numBlocks, impulse);
+
+    // At full mix nothing of the dry impulse may come through: the wet sound starts after the pre-delay.
+    const auto twoMilliseconds = static_cast<int> (0.002 * hostSampleRate);
+    EXPECT_LE (peakDecibels (freshResponse, 0, twoMilliseconds), -120.0);
+
+    const auto window = static_cast<int> (0.010 * hostSampleRate);
+    double largestDifference = 0.0;
+
+    for (int start = 0; start + window <= static_cast<int> (0.2 * hostSampleRate); start += window)
+    {
+        const auto freshLevel = rmsDecibels (freshResponse, start, window);
+        const auto settledLevel = rmsDecibels (settledResponse, start, window);
+
+        // Windows of the pre-delay hold nothing in either.
+        if (freshLevel < -150.0 && settledLevel < -150.0)
+            continue;
+
+        largestDifference = juce::jmax (largestDifference, std::abs (freshLevel - settledLevel));
+        EXPECT_NEAR (freshLevel, settledLevel, 1.0) << "the 10 ms from " << start << " samples";
+    }
+
+    RecordProperty ("largestDifferenceDecibels", juce::String (largestDifference, 2).toStdString());
+}
+
+TEST (LifecycleHosting, StoppingPlaybackSilencesTheTailAndTheNextStartSoundsAsAFreshInstance)
+{
+    const auto played = loadBundle();
+    const auto fresh = loadBundle();
+    ASSERT_NE (played, nullptr);
+    ASSERT_NE (fresh, nullptr);
+
+    for (auto* instance : { played.get(), fresh.get() })
+    {
+        setHostedValue (*instance, "mix", "100");
+        setHostedValue (*instance, "size", "80");
+        setHostedValue (*instance, "decay", "70");
+    }
+
+    run (*played, blocksPerSecond, noise (5));
+    // JUCE's hosting stops and restarts processing (setProcessing false, then true) and reactivates.
+    played->reset();
+
+    const auto afterReset = run (*played, blocksPerSecond, silence);
+    const auto halfASecond = blocksPerSecond / 2 * hostBlockSize;
+    EXPECT_LE (rmsDecibels (afterReset, halfASecond, halfASecond), -120.0);
+    EXPECT_LE (peakDecibels (afterReset, 0, afterReset.getNumSamples()), -120.0);
+
+    // The render after the reset is the same as a fresh instance's: same settings, nothing left over.
+    run (*fresh, blocksPerSecond, silence);
+    EXPECT_TRUE (bitIdentical (run (*played, 2 * blocksPerSecond, impulse), run (*fresh, 2 * blocksPerSecond, impulse)));
+}
+} // namespace
