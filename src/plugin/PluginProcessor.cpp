@@ -197,12 +197,22 @@ void PluginProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    PluginState::save (parameters, destData);
+    PluginState::save (parameters, [this] (const auto& id) { return playingValue (id); }, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    PluginState::restore (parameters, data, sizeInBytes);
+    PluginState::restore (parameters, [this] (const auto& id) { return playingValue (id); }, data, sizeInBytes);
+}
+
+std::optional<double> PluginProcessor::playingValue (const juce::String& parameterID) const
+{
+    const auto entry = parameterIndices.find (parameterID);
+
+    if (entry == parameterIndices.end())
+        return std::nullopt;
+
+    return engine.getParameterValue (entry->second);
 }
 
 juce::Point<int> PluginProcessor::getEditorSize() const

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 
 /** The audio processor the host talks to: twenty host parameters forwarded to the reverb engine, the
@@ -52,8 +53,8 @@ public:
     /// The parameter tree in JUCE's binary format, then the editor width and height (int32, little-endian),
     /// appended to whatever destData already holds.
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /// Ignores anything that is not one complete "Parameters" tree with finite values; the current state
-    /// then stays as it is.
+    /// Ignores anything that is not one complete "Parameters" tree; the current state then stays as it
+    /// is. A NaN or infinite value (also as a string) leaves its parameter at the value the patch plays.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
@@ -83,6 +84,8 @@ private:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void registerEngineParameters();
+    /// The value the engine plays for a host parameter ID (its last good one after a refused NaN).
+    std::optional<double> playingValue (const juce::String& parameterID) const;
     void publishLevels (int numSamples) noexcept;
 
     juce::SmoothedValue<float> inputLevel, outputLevel;

@@ -1,7 +1,10 @@
 #include "ProcessorTestSupport.h"
 
+#include <plugin/ParameterAttributes.h>
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace
@@ -171,6 +174,30 @@ TEST (PluginProcessor, ZeroLengthBlockIsHarmless)
 
     EXPECT_EQ (processor.getInputLevel(), 0.0f);
     EXPECT_EQ (processor.getOutputLevel(), 0.0f);
+}
+
+TEST (PluginProcessor, NonFiniteValuesReadAsTheirNameAndUnit)
+{
+    using Text = juce::String (*) (float, int);
+    const struct { Text toText; const char* unit; } texts[] = {
+        { ParameterAttributes::percentText, " %" },
+        { ParameterAttributes::millisecondsText, " ms" },
+        { ParameterAttributes::hertzText, " hz" },
+        { ParameterAttributes::decibelText, " dB" },
+    };
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const struct { float value; const char* name; } values[] = { { nan, "nan" }, { -nan, "nan" }, { inf, "inf" }, { -inf, "-inf" } };
+
+    for (const auto& text : texts)
+        for (const auto& v : values)
+            EXPECT_EQ (text.toText (v.value, 100), juce::String (v.name) + text.unit);
+
+    // What a host shows once it has sent a NaN.
+    PluginProcessor processor;
+    auto* mix = processor.parameters.getParameter ("mix");
+    mix->setValueNotifyingHost (nan);
+    EXPECT_EQ (mix->getCurrentValueAsText(), "nan %");
 }
 
 TEST (PluginProcessor, EditorSizeDefaultsTo640By280AndIsStoredInTheState)
