@@ -175,7 +175,11 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 }
 
 //==============================================================================
-double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return ReverbTail::secondsFor (rt60.load(), static_cast<double> (preDelayMs->load()));
+}
+
 bool PluginProcessor::acceptsMidi() const { return false; }
 bool PluginProcessor::producesMidi() const { return false; }
 bool PluginProcessor::isMidiEffect() const { return false; }

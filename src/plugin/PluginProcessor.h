@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConverterStage.h"
+#include "ReverbTail.h"
 
 #include <engine/CoreObject.h>
 
@@ -36,6 +37,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
 
+    /// The pre-delay plus the reverb's fall by 120 dB, from the reverb time the patch estimates, at most
+    /// four minutes; infinite when the readout shows "Infinity" (ReverbTail). Any thread.
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -100,9 +103,11 @@ private:
     std::atomic<float> publishedInputLevel { 0.0f }, publishedOutputLevel { 0.0f };
     std::atomic<double> rt60 { 0.0 };
     std::atomic<bool> lowCutOn { false };
+    std::atomic<float>* preDelayMs = parameters.getRawParameterValue ("pre_del");
 
     // Declared last so that they are destroyed first.
     ConverterStage adcStage, dacStage;
+    ReverbTail::Reporter tailReporter { *this, [this] { return getTailLengthSeconds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

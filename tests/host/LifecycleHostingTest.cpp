@@ -149,4 +149,19 @@ TEST (LifecycleHosting, StoppingPlaybackSilencesTheTailAndTheNextStartSoundsAsAF
     run (*fresh, blocksPerSecond, silence);
     EXPECT_TRUE (bitIdentical (run (*played, 2 * blocksPerSecond, impulse), run (*fresh, 2 * blocksPerSecond, impulse)));
 }
+TEST (LifecycleHosting, TheReportedTailFollowsTheReverb)
+{
+    const auto instance = loadBundle();
+    ASSERT_NE (instance, nullptr);
+
+    // At the defaults the tank estimates 5.1 s: the pre-delay plus 2.6 times that.
+    run (*instance, 10, silence);
+    EXPECT_NEAR (instance->getTailLengthSeconds(), 13.28, 0.05);
+
+    setHostedValue (*instance, "decay", "100");
+    setHostedValue (*instance, "size", "100");
+    run (*instance, blocksPerSecond, silence);
+    EXPECT_GT (instance->getTailLengthSeconds(), 150.0);
+    EXPECT_LE (instance->getTailLengthSeconds(), 240.0);
+}
 } // namespace
