@@ -78,6 +78,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     adcStage.prepareAsAdc (sampleRate);
     dacStage.prepareAsDac (sampleRate);
+    bypass.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
     rt60.store (engine.getParameterValue (rt60Index));
 
@@ -95,6 +96,7 @@ void PluginProcessor::reset()
     engine.reset();
     adcStage.reset();
     dacStage.reset();
+    bypass.reset();
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -109,6 +111,16 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, false);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, true);
+}
+
+void PluginProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
 {
     // A decaying tail would otherwise turn into denormal arithmetic and a CPU spike in silence.
     const juce::ScopedNoDenormals noDenormals;
@@ -132,6 +144,22 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (numInputs == 1 && numOutputs == 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
+    bypass.setBypassed (bypassed);
+
+    if (bypass.isProcessedOnly())
+        processChain (buffer);
+    else
+        bypass.run (buffer, [this] (juce::AudioBuffer<float>& stretch) { processChain (stretch); });
+
+    if (levelUpdateCounter == 0)
+        outputLevel.setTargetValue (measureLevel (buffer));
+
+    rt60.store (engine.getParameterValue (rt60Index));
+    publishLevels (numSamples);
+}
+
+void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
+{
     const auto converting = lowCutOn.load();
 
     if (converting)
@@ -141,16 +169,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // channel reads silence there.
     const auto numEngineChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), 2));
     auto* const* channels = buffer.getArrayOfWritePointers();
-    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (numSamples));
+    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (buffer.getNumSamples()));
 
     if (converting)
         dacStage.process (buffer);
-
-    if (levelUpdateCounter == 0)
-        outputLevel.setTargetValue (measureLevel (buffer));
-
-    rt60.store (engine.getParameterValue (rt60Index));
-    publishLevels (numSamples);
 }
 
 void PluginProcessor::publishLevels (int numSamples) noexcept

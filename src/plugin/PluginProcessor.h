@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BypassCrossfade.h"
 #include "ConverterStage.h"
 #include "ReverbTail.h"
 
@@ -36,6 +37,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
+    /// The input on both outputs (a mono input on each), cross-faded over 5 ms from and back to the
+    /// processed signal; the reverb keeps running underneath (BypassCrossfade).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
 
     /// The pre-delay plus the reverb's fall by 120 dB, from the reverb time the patch estimates, at most
     /// four minutes; infinite when the readout shows "Infinity" (ReverbTail). Any thread.
@@ -90,6 +95,9 @@ private:
     /// The value the engine plays for a host parameter ID (its last good one after a refused NaN).
     std::optional<double> playingValue (const juce::String& parameterID) const;
     void publishLevels (int numSamples) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    /// The converter stages when switched on and the engine, in place.
+    void processChain (juce::AudioBuffer<float>& buffer) noexcept;
 
     juce::SmoothedValue<float> inputLevel, outputLevel;
     halcyra::CoreObject engine;
@@ -107,6 +115,7 @@ private:
 
     // Declared last so that they are destroyed first.
     ConverterStage adcStage, dacStage;
+    BypassCrossfade bypass;
     ReverbTail::Reporter tailReporter { *this, [this] { return getTailLengthSeconds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

@@ -37,8 +37,10 @@ BlockInput noise (int seed)
     };
 }
 
-/// Runs numBlocks blocks through the instance and returns the output of all of them.
-juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, int numBlocks, const BlockInput& input)
+/// Runs numBlocks blocks, each through processBlockBypassed while bypassed (block) says so, as a host does;
+/// returns the output of all of them.
+juce::AudioBuffer<float> runSwitching (juce::AudioPluginInstance& instance, int numBlocks, const BlockInput& input,
+                                       const std::function<bool (int)>& bypassed)
 {
     juce::AudioBuffer<float> block (2, hostBlockSize), output (2, numBlocks * hostBlockSize);
     juce::MidiBuffer midi;
@@ -46,13 +48,22 @@ juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, int numBlocks
     for (int b = 0; b < numBlocks; ++b)
     {
         input (b, block);
-        instance.processBlock (block, midi);
+
+        if (bypassed (b))
+            instance.processBlockBypassed (block, midi);
+        else
+            instance.processBlock (block, midi);
 
         for (int channel = 0; channel < 2; ++channel)
             output.copyFrom (channel, b * hostBlockSize, block, channel, 0, hostBlockSize);
     }
 
     return output;
+}
+
+juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, int numBlocks, const BlockInput& input)
+{
+    return runSwitching (instance, numBlocks, input, [] (int) { return false; });
 }
 
 void setHostedValue (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text)
@@ -164,4 +175,91 @@ TEST (LifecycleHosting, TheReportedTailFollowsTheReverb)
     EXPECT_GT (instance->getTailLengthSeconds(), 150.0);
     EXPECT_LE (instance->getTailLengthSeconds(), 240.0);
 }
+/// A sine of 220 Hz at half scale on both channels, continuing from block to block.
+const BlockInput sine = [] (int b, juce::AudioBuffer<float>& block) {
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        const auto t = static_cast<double> (b * block.getNumSamples() + i) / hostSampleRate;
+        const auto x = static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t));
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            block.setSample (channel, i, x);
+    }
+};
+
+float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
+{
+    auto largest = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = juce::jmax (1, start); i < end; ++i)
+            largest = juce::jmax (largest, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
+
+    return largest;
+}
+
+TEST (LifecycleHosting, BypassedAMonoInputReachesBothOutputs)
+{
+    const auto instance = loadBundle();
+    ASSERT_NE (instance, nullptr);
+    instance->releaseResources();
+    auto layout = instance->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+    instance->prepareToPlay (hostSampleRate, hostBlockSize);
+
+    // The second channel carries no input: whatever it holds must not come out.
+    const BlockInput monoSine = [] (int b, juce::AudioBuffer<float>& block) {
+        sine (b, block);
+        block.clear (1, 0, block.getNumSamples());
+    };
+    const auto output = runSwitching (*instance, 8, monoSine, [] (int) { return true; });
+
+    juce::AudioBuffer<float> input (2, hostBlockSize);
+    for (int b = 0; b < 8; ++b)
+    {
+        sine (b, input);
+        for (int i = 0; i < hostBlockSize; ++i)
+        {
+            ASSERT_EQ (output.getSample (0, b * hostBlockSize + i), input.getSample (0, i)) << b << ", " << i;
+            ASSERT_EQ (output.getSample (1, b * hostBlockSize + i), input.getSample (0, i)) << b << ", " << i;
+        }
+    }
+}
+
+TEST (LifecycleHosting, BypassCrossFadesBothWaysAndTheReverbCarriesOnUnderneath)
+{
+    const auto switching = loadAtFullMix();
+    const auto neverBypassed = loadAtFullMix();
+    ASSERT_NE (switching, nullptr);
+    ASSERT_NE (neverBypassed, nullptr);
+
+    constexpr int bypassFrom = 50, bypassUntil = 80, numBlocks = 110;
+    const auto output = runSwitching (*switching, numBlocks, sine, [] (int b) { return b >= bypassFrom && b < bypassUntil; });
+    const auto reference = run (*neverBypassed, numBlocks, sine);
+    juce::AudioBuffer<float> dry (2, numBlocks * hostBlockSize);
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::AudioBuffer<float> block (2, hostBlockSize);
+        sine (b, block);
+        for (int channel = 0; channel < 2; ++channel)
+            dry.copyFrom (channel, b * hostBlockSize, block, channel, 0, hostBlockSize);
+    }
+
+    // No switch steps further than the signals it moves between do on their own.
+    const auto own = juce::jmax (largestStep (dry, 0, dry.getNumSamples()), largestStep (reference, hostBlockSize, reference.getNumSamples()));
+    const auto around = [&] (int block) { return largestStep (output, (block - 1) * hostBlockSize, (block + 2) * hostBlockSize); };
+    RecordProperty ("stepRatioAtBypass", juce::String (around (bypassFrom) / own).toStdString());
+    EXPECT_LE (around (bypassFrom), 1.5f * own);
+    EXPECT_LE (around (bypassUntil), 1.5f * own);
+
+    // Each fade takes 5 ms; after it the output is the dry input, then exactly the reverb that never
+    // stopped hearing the input.
+    const auto fadeEnd = static_cast<int> (0.005 * hostSampleRate) + 1;
+    for (int i = bypassFrom * hostBlockSize + fadeEnd; i < bypassUntil * hostBlockSize; ++i)
+        ASSERT_EQ (output.getSample (0, i), dry.getSample (0, i)) << i;
+    for (int i = bypassUntil * hostBlockSize + fadeEnd; i < output.getNumSamples(); ++i)
+        ASSERT_EQ (output.getSample (1, i), reference.getSample (1, i)) << i;
+}
 } // namespace
+
