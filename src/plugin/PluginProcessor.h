@@ -16,8 +16,9 @@
     converter stages the "lowcut" switch engages around it, the saved state, and the input and output
     levels and reverb time the editor shows.
 
-    Threads: processBlock runs on the audio thread and takes no lock and allocates nothing; parameterChanged
-    may run on any thread; everything else runs on the message thread while no block runs.
+    Threads: processBlock, processBlockBypassed and reset run on the audio thread (reset may also come
+    between blocks from another) and take no lock and allocate nothing; parameterChanged may run on any
+    thread, getTailLengthSeconds too; everything else runs on the message thread while no block runs.
 */
 class PluginProcessor final : public juce::AudioProcessor,
                               private juce::AudioProcessorValueTreeState::Listener
