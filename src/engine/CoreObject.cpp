@@ -85,6 +85,11 @@ void CoreObject::process (const float* const* inputs, std::size_t numInputs,
     } while (offset < numFrames);
 }
 
+void CoreObject::reset()
+{
+    engine->reset();
+}
+
 Engine& CoreObject::getEngine() noexcept
 {
     return *engine;

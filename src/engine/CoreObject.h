@@ -53,6 +53,10 @@ public:
     void process (const float* const* inputs, std::size_t numInputs,
                   float* const* outputs, std::size_t numOutputs, std::size_t numFrames);
 
+    /// Silences the patch at its current settings; queued changes still reach it. Audio thread or between
+    /// blocks, never during one; allocation-free.
+    void reset();
+
     /// The engine, for tests and tools that need to reach the patch directly.
     Engine& getEngine() noexcept;
 

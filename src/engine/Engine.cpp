@@ -84,6 +84,11 @@ bool Engine::prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool
     return true;
 }
 
+void Engine::reset()
+{
+    patcher->reset();
+}
+
 void Engine::process (const SampleValue* const* inputs, std::size_t numInputs,
                       SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
 {

@@ -60,6 +60,10 @@ public:
     /// Returns false, doing nothing, while a patcher is being installed.
     bool prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool force = false);
 
+    /// Silences the patcher at its current settings (PatcherInterface::reset). Audio thread or between
+    /// blocks, never during one; allocation-free.
+    void reset();
+
     /// One engine block (audio thread). numFrames must not exceed the prepared maximum block size.
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames);

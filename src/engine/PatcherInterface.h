@@ -70,6 +70,10 @@ public:
     virtual void prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool force) = 0;
     virtual void process (const SampleValue* const* inputs, std::size_t numInputs,
                           SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) = 0;
+    /** Silences the patch and keeps its parameters: the next block starts at the current settings, as a
+        fresh patch would. Never allocates; called between blocks. The default has nothing to clear.
+    */
+    virtual void reset() {}
 
     virtual void writePreset (PatcherState& state) = 0;
     virtual void readPreset (MillisecondTime time, PatcherState& state) = 0;

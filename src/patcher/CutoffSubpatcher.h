@@ -15,6 +15,9 @@ class CutoffSubpatcher : public FilterSubpatcher
 public:
     void initialize() noexcept;
 
+    /// The cutoff glide ends at once on its target.
+    void jumpToTargets() noexcept { cutoffRamp.jumpToTarget(); }
+
     void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
 
     void process (const SampleValue* const* inputs, std::size_t numInputs,

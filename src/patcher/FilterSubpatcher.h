@@ -10,6 +10,10 @@ namespace halcyra
 /// The part the cut and band stages share: one designer feeding a biquad per channel.
 class FilterSubpatcher : public Subpatcher
 {
+public:
+    /// Both channels back to silence and no design, as resetFilter.
+    void clear() noexcept { resetFilter(); }
+
 protected:
     FilterSubpatcher (const char* name, BiquadDesigner::Mode mode);
     ~FilterSubpatcher() = default;

@@ -16,6 +16,9 @@ class LevelSubpatcher : public Subpatcher
 public:
     void initialize() noexcept;
 
+    /// The gain glide ends at once on its target.
+    void jumpToTargets() noexcept { gainRamp.jumpToTarget(); }
+
     void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
 
     void process (const SampleValue* const* inputs, std::size_t numInputs,

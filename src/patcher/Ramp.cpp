@@ -66,6 +66,12 @@ void Ramp::reset() noexcept
     numSegments = 0;
 }
 
+void Ramp::jumpToTarget() noexcept
+{
+    value = valueAfterPendingSegments();
+    numSegments = 0;
+}
+
 void Ramp::cutAt (double now) noexcept
 {
     for (std::size_t i = 0; i < numSegments; ++i)

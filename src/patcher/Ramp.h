@@ -33,6 +33,9 @@ public:
     /// Back to the start state: value 0, nothing pending.
     void reset() noexcept;
 
+    /// Ends every pending glide at once: the value jumps to the last target set.
+    void jumpToTarget() noexcept;
+
     /// The value the next rendered sample starts from.
     SampleValue getValue() const noexcept { return value; }
 

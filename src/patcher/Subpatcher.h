@@ -24,6 +24,8 @@ namespace halcyra
     Every stage also has, with the parent's contract:
     - initialize(): back to the construction state (ramps at 0 with nothing pending, boxes at 0 and
       format 6, no filter design, silent filter states); rate, block size and clock are kept;
+    - clear(): silent filter states and no design, nothing else (a stage without filters has nothing);
+    - jumpToTargets(): every glide in progress ends at once on its target (none without ramps);
     - prepareToProcess (sampleRate, maxBlockSize, force): sizes its buffers; a changed rate or size, or
       force, restarts its filters;
     - process (inputs, numInputs, outputs, numOutputs, frames): missing or null channels read silence or
@@ -53,6 +55,10 @@ public:
 
     /// The name of a tag this stage knows ("valin", "LowCut~/number_obj-37", ...), or "".
     const char* tagName (MessageTag tag) const noexcept;
+
+    // Stages without filters or ramps; the others hide these.
+    void clear() noexcept {}
+    void jumpToTargets() noexcept {}
 
     // A stage stores nothing in presets and reacts to no list, bang or data-view event.
     void writePreset (PatcherState&) noexcept {}

@@ -27,6 +27,13 @@ void Subpatcher_76::initialize() noexcept
     resetFilter();
 }
 
+void Subpatcher_76::jumpToTargets() noexcept
+{
+    frequencyRamp.jumpToTarget();
+    gainRamp.jumpToTarget();
+    qRamp.jumpToTarget();
+}
+
 void Subpatcher_76::prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force)
 {
     prepareFilter (newSampleRate, newMaxBlockSize, force);

@@ -18,6 +18,9 @@ public:
 
     void initialize() noexcept;
 
+    /// The frequency, gain and Q glides end at once on their targets.
+    void jumpToTargets() noexcept;
+
     void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
 
     void process (const SampleValue* const* inputs, std::size_t numInputs,

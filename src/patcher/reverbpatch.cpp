@@ -156,6 +156,12 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
     blockSize = numFrames;
     advanceTime (engine->getCurrentTime());
 
+    if (startPending && numFrames > 0)
+    {
+        startAtSettings();
+        startPending = false;
+    }
+
     const auto input = [&] (std::size_t ch) -> const SampleValue* {
         return ch < numInputs && inputs[ch] != nullptr ? inputs[ch] : zeroSignal.data();
     };
@@ -208,6 +214,26 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
                    [] (SampleValue y) { return outputClip (y); });
 
     processedSamples += (std::int64_t) numFrames;
+}
+
+void reverbpatch::reset()
+{
+    diffuser.clear();
+    tank.clear();
+    dcBlockerA.reset();
+    dcBlockerB.reset();
+    dcBlockerC.reset();
+    dcBlockerD.reset();
+    forEachSubpatcher ([] (auto& subpatcher) { subpatcher.clear(); });
+    startPending = true;
+}
+
+void reverbpatch::startAtSettings() noexcept
+{
+    mixRamp.jumpToTarget();
+    forEachSubpatcher ([] (auto& subpatcher) { subpatcher.jumpToTargets(); });
+    diffuser.startControlsAt (diffuserInputs.size, diffuserInputs.preDelayMs);
+    tank.startControlsAt (tankInputs.size);
 }
 
 std::size_t reverbpatch::dataRefCount() const

@@ -75,6 +75,7 @@ public:
     void prepareToProcess (double sampleRate, std::size_t maxBlockSize, bool force) override;
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) override;
+    void reset() override;
 
     // Presets
     void writePreset (PatcherState& state) override;
@@ -114,6 +115,8 @@ private:
     void scheduleStartupResend();
     /// Hands a stored parameter value to the patch objects below its slot.
     void routeParameter (ParameterIndex index, double value);
+    /// Ends every glide and slew on its target, so that a block sounds as if the patch had long settled.
+    void startAtSettings() noexcept;
 
     /// Calls f on every sub-patcher, always in the same order, from the mix back to the pre low cut.
     template <typename F>
@@ -184,6 +187,9 @@ private:
     std::size_t blockSize = 0;
     std::size_t maxBlockSize = 0;
     std::int64_t processedSamples = 0;
+    /// Set from construction and by reset until the next block: that block starts at the settings its
+    /// events leave (start-up resend, host values), instead of gliding there from the start values.
+    bool startPending = true;
 
     // Scratch signals S0..S4 that the chain rotates through, and the spare channels that stand in for
     // a missing host input (zeros, never written) or output (written, never read)

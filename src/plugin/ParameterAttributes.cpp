@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -21,9 +22,26 @@ juce::String wholeNumber (float value)
     return juce::String (static_cast<int> (std::round (value)));
 }
 
+/** "nan", "inf" or "-inf" for a value that is not finite, which a host can hand a parameter; nothing for
+    a finite one. Spelled out here rather than left to the C library, whose spelling differs by platform
+    (and a NaN converted to int is undefined). */
+std::optional<juce::String> nonFiniteText (float value, const char* unit)
+{
+    if (std::isnan (value))
+        return juce::String ("nan") + unit;
+
+    if (std::isinf (value))
+        return juce::String (value < 0.0f ? "-inf" : "inf") + unit;
+
+    return std::nullopt;
+}
+
 /// One decimal while the value rounded to tenths is below 100, none from there on.
 juce::String tenthsBelowHundred (float value, const char* unit)
 {
+    if (const auto text = nonFiniteText (value, unit))
+        return *text;
+
     const auto tenths = std::round (value * 10.0f) / 10.0f;
 
     if (tenths < 100.0f)
@@ -40,6 +58,9 @@ juce::AudioParameterFloatAttributes withText (juce::String (*toText) (float, int
 
 juce::String ParameterAttributes::percentText (float value, int)
 {
+    if (const auto text = nonFiniteText (value, " %"))
+        return *text;
+
     const auto hundredths = std::round (value * 100.0f) / 100.0f;
 
     if (hundredths < 10.0f)
@@ -60,6 +81,9 @@ juce::String ParameterAttributes::hertzText (float value, int)
 
 juce::String ParameterAttributes::decibelText (float value, int)
 {
+    if (const auto text = nonFiniteText (value, " dB"))
+        return *text;
+
     const auto tenths = std::round (value * 10.0f) / 10.0f;
 
     if (-10.0f < tenths && tenths < 10.0f)

@@ -4,7 +4,8 @@
 
 /** The value-to-text functions of the host parameters that show a unit, each carried by one shared
     attributes object. The texts end in a space and the unit; typed text is read back by JUCE's default
-    parser (the leading number).
+    parser (the leading number). A value that is not finite, which a host can hand a parameter, reads
+    "nan", "inf" or "-inf" and the unit.
 */
 struct ParameterAttributes final
 {

@@ -53,6 +53,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     adcStage.prepareAsAdc (sampleRate);
     dacStage.prepareAsDac (sampleRate);
+    bypass.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
     rt60.store (engine.getParameterValue (rt60Index));
 
@@ -64,6 +65,14 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 }
 
 void PluginProcessor::releaseResources() {}
+
+void PluginProcessor::reset()
+{
+    engine.reset();
+    adcStage.reset();
+    dacStage.reset();
+    bypass.reset();
+}
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -77,6 +86,16 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, false);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, true);
+}
+
+void PluginProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
 {
     // A decaying tail would otherwise turn into denormal arithmetic and a CPU spike in silence.
     const juce::ScopedNoDenormals noDenormals;
@@ -100,25 +119,35 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (numInputs == 1 && numOutputs == 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
-    const auto converting = lowCutOn.load();
+    bypass.setBypassed (bypassed);
 
-    if (converting)
-        adcStage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
-
-    // In place: the engine reads both inputs before it writes the outputs. A buffer without a second
-    // channel reads silence there.
-    const auto numEngineChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), 2));
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (numSamples));
-
-    if (converting)
-        dacStage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+    if (bypass.isProcessedOnly())
+        processChain (buffer);
+    else
+        bypass.run (buffer, [this] (juce::AudioBuffer<float>& stretch) { processChain (stretch); });
 
     if (levelUpdateCounter == 0)
         outputLevel.setTargetValue (measureLevel (buffer));
 
     rt60.store (engine.getParameterValue (rt60Index));
     publishLevels (numSamples);
+}
+
+void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto converting = lowCutOn.load();
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    if (converting)
+        adcStage.process (channels, buffer.getNumChannels(), buffer.getNumSamples());
+
+    // In place: the engine reads both inputs before it writes the outputs. A buffer without a second
+    // channel reads silence there.
+    const auto numEngineChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), 2));
+    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (buffer.getNumSamples()));
+
+    if (converting)
+        dacStage.process (channels, buffer.getNumChannels(), buffer.getNumSamples());
 }
 
 void PluginProcessor::publishLevels (int numSamples) noexcept
@@ -136,7 +165,11 @@ void PluginProcessor::parameterChanged (const juce::String&, float newValue)
 }
 
 //==============================================================================
-double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return ReverbTail::secondsFor (rt60.load(), static_cast<double> (preDelayMs->load()));
+}
+
 bool PluginProcessor::acceptsMidi() const { return false; }
 bool PluginProcessor::producesMidi() const { return false; }
 bool PluginProcessor::isMidiEffect() const { return false; }
@@ -158,12 +191,23 @@ void PluginProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    PluginState::save (parameters, destData);
+    PluginState::save (parameters, [this] (const auto& id) { return playingValue (id); }, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    PluginState::restore (parameters, data, sizeInBytes);
+    PluginState::restore (parameters, [this] (const auto& id) { return playingValue (id); }, data, sizeInBytes);
+}
+
+std::optional<double> PluginProcessor::playingValue (const juce::String& parameterID) const
+{
+    // Message thread (save and restore): a look-up by ID is fine here.
+    const auto index = engine.findParameterIndex (parameterID.toStdString());
+
+    if (index == halcyra::invalidParameterIndex)
+        return std::nullopt;
+
+    return engine.getParameterValue (index);
 }
 
 juce::Point<int> PluginProcessor::getEditorSize() const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BypassCrossfade.h"
 #include "ParameterBindings.h"
+#include "ReverbTail.h"
 
 #include <engine/CoreObject.h>
 #include <reverb/ConverterStage.h>
@@ -8,13 +10,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 /** The audio processor the host talks to: twenty host parameters forwarded to the reverb engine, the
     converter stages the "lowcut" switch engages around it, the saved state, and the input and output
     levels and reverb time the editor shows.
 
-    Threads: processBlock runs on the audio thread and takes no lock and allocates nothing; parameterChanged
-    may run on any thread; everything else runs on the message thread while no block runs.
+    Threads: processBlock, processBlockBypassed and reset run on the audio thread (reset may also come
+    between blocks from another) and take no lock and allocate nothing; parameterChanged may run on any
+    thread, getTailLengthSeconds too; everything else runs on the message thread while no block runs.
 */
 class PluginProcessor final : public juce::AudioProcessor,
                               private juce::AudioProcessorValueTreeState::Listener
@@ -28,10 +32,19 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    /// Silences the tail and every filter state; the next block starts at the current settings. Audio
+    /// thread or between blocks; allocation-free.
+    void reset() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
+    /// The input on both outputs (a mono input on each), cross-faded over 5 ms from and back to the
+    /// processed signal; the reverb keeps running underneath (BypassCrossfade).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
 
+    /// The pre-delay plus the reverb's fall by 120 dB, from the reverb time the patch estimates, at most
+    /// four minutes; infinite when the readout shows "Infinity" (ReverbTail). Any thread.
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -49,8 +62,8 @@ public:
     /// The parameter tree in JUCE's binary format, then the editor width and height (int32, little-endian),
     /// appended to whatever destData already holds.
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /// Ignores anything that is not one complete "Parameters" tree with finite values; the current state
-    /// then stays as it is.
+    /// Ignores anything that is not one complete "Parameters" tree; the current state then stays as it
+    /// is. A NaN or infinite value (also as a string) leaves its parameter at the value the patch plays.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
@@ -79,7 +92,12 @@ public:
 private:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /// The value the engine plays for a host parameter ID (its last good one after a refused NaN).
+    std::optional<double> playingValue (const juce::String& parameterID) const;
     void publishLevels (int numSamples) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    /// The converter stages when switched on and the engine, in place.
+    void processChain (juce::AudioBuffer<float>& buffer) noexcept;
 
     juce::SmoothedValue<float> inputLevel, outputLevel;
     halcyra::CoreObject engine;
@@ -92,9 +110,12 @@ private:
     std::atomic<float> publishedInputLevel { 0.0f }, publishedOutputLevel { 0.0f };
     std::atomic<double> rt60 { 0.0 };
     std::atomic<bool> lowCutOn { false };
+    std::atomic<float>* preDelayMs = parameters.getRawParameterValue ("pre_del");
 
     // Declared last so that they are destroyed first.
     halcyra::ConverterStage adcStage, dacStage;
+    BypassCrossfade bypass;
+    ReverbTail::Reporter tailReporter { *this, [this] { return getTailLengthSeconds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

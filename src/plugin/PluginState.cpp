@@ -13,29 +13,33 @@ const juce::Identifier valueProperty { "value" };
 
 const juce::Identifier idProperty { "id" };
 
-/// The parameter's current real value, or its default when it holds no finite value.
-double finiteValueOf (const juce::RangedAudioParameter& parameter)
+/// What the parameter plays: the engine's value, else the parameter's own if finite, else its default.
+double playedValueOf (const juce::RangedAudioParameter& parameter, const PluginState::PlayingValue& playingValue)
 {
+    if (const auto playing = playingValue (parameter.paramID); playing.has_value() && std::isfinite (*playing))
+        return *playing;
+
     const auto current = parameter.convertFrom0to1 (parameter.getValue());
     return std::isfinite (current) ? current : parameter.convertFrom0to1 (parameter.getDefaultValue());
 }
 
-/** Replaces every NaN or infinity with what the parameter holds now (or its default), so that restoring
-    leaves that parameter as it is: such a value would reach the host parameter unclamped, and refusing
-    the whole project for one broken value would lose every other setting. A live parameter can hold one
-    when a host sends a non-finite normalised value, so saving replaces them too. */
-void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+/** Replaces every value that reads as a NaN or an infinity (the framework reads strings such as "nan"
+    as such) with what its parameter plays, so that restoring leaves that parameter as it sounds: such a
+    value would reach the host parameter unclamped, and refusing the whole project for one broken value
+    would lose every other setting. A live parameter can hold one when a host sends a non-finite
+    normalised value, so saving replaces them too. */
+void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters,
+                             const PluginState::PlayingValue& playingValue)
 {
     for (auto i = tree.getNumChildren(); --i >= 0;)
     {
         auto entry = tree.getChild (i);
-        const auto& value = entry.getProperty (valueProperty);
 
-        if (! value.isDouble() || std::isfinite (static_cast<double> (value)))
+        if (! entry.hasProperty (valueProperty) || std::isfinite (static_cast<double> (entry.getProperty (valueProperty))))
             continue;
 
         if (auto* parameter = parameters.getParameter (entry.getProperty (idProperty).toString()))
-            entry.setProperty (valueProperty, finiteValueOf (*parameter), nullptr);
+            entry.setProperty (valueProperty, playedValueOf (*parameter, playingValue), nullptr);
         else
             tree.removeChild (i, nullptr);
     }
@@ -44,14 +48,14 @@ void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTre
 
 namespace PluginState
 {
-void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destData)
+void save (juce::AudioProcessorValueTreeState& parameters, const PlayingValue& playingValue, juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream { destData, true };
 
     // copyState first writes every parameter's latest value into the tree, which the tree's own timer
     // would otherwise do only up to a tenth of a second later.
     auto state = parameters.copyState();
-    replaceNonFiniteValues (state, parameters);
+    replaceNonFiniteValues (state, parameters, playingValue);
     state.writeToStream (stream);
 
     const auto size = getEditorSize (parameters.state);
@@ -59,7 +63,8 @@ void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& de
     stream.writeInt (size.y);
 }
 
-bool restore (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes)
+bool restore (juce::AudioProcessorValueTreeState& parameters, const PlayingValue& playingValue,
+              const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 0)
         return false;
@@ -75,7 +80,7 @@ bool restore (juce::AudioProcessorValueTreeState& parameters, const void* data, 
     if (! tree.hasType (parameters.state.getType()))
         return false;
 
-    replaceNonFiniteValues (tree, parameters);
+    replaceNonFiniteValues (tree, parameters, playingValue);
 
     // Takes the state's lock and clears the undo history; every value that changes reaches the
     // parameter listeners.

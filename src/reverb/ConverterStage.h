@@ -15,7 +15,7 @@ namespace halcyra
 
     Works in place in single precision on up to two channels, side by side in one register where the
     filters recur, and across samples (with the widest passes the CPU runs) for the random corner, the
-    noise and the soft clip. Filter states persist across prepare and are never cleared. The public
+    noise and the soft clip. Filter states persist across prepare and are cleared only by reset. The public
     settings may be changed after prepare while no block runs.
 */
 class ConverterStage final
@@ -31,6 +31,9 @@ public:
     void prepareAsAdc (double newSampleRate) noexcept;
     /// prepare, then the settings of the stage behind the reverb.
     void prepareAsDac (double newSampleRate) noexcept;
+
+    /// Back to silence: clears the filter states; settings and noise generator stay. No allocation.
+    void reset() noexcept { state = {}; }
 
     /// Processes the first min (numChannelsGiven, numChannels) channels in place. No allocation.
     void process (float* const* channelData, int numChannelsGiven, int numSamples) noexcept;

@@ -15,6 +15,9 @@ public:
 
     double getValue() const noexcept { return value; }
 
+    /// Takes the value at once, as if it had been smoothed there.
+    void jumpTo (double target) noexcept { value = target; }
+
 private:
     double value = 0.0;
 };

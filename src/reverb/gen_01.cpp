@@ -49,6 +49,13 @@ gen_01::Half::Half (ReverbDataRefs& refs, std::size_t firstRef)
         refs.bindLine (line);
 }
 
+void gen_01::Half::clearStates() noexcept
+{
+    inputLowpass = {};
+    crossover = {};
+    loop = 0.0;
+}
+
 gen_01::gen_01 (ReverbDataRefs& dataRefs)
     : refs (dataRefs),
       left (refs, ReverbDataRefs::firstTankLeftLine),
@@ -67,6 +74,30 @@ void gen_01::dspSetup (double newSampleRate, bool force)
             refs.setUpLine (line, sampleRate);
     phasor.setSampleRate (sampleRate);
     isSetUp = true;
+}
+
+void gen_01::clear()
+{
+    left.clearStates();
+    right.clearStates();
+    leftSizeSlew = {};
+    rightSizeSlew = {};
+    phasor = {};
+    // The set-up path empties the lines in place; at the same rate it keeps the storage.
+    if (! isSetUp)
+        return;
+    dspSetup (sampleRate, true);
+
+    // Back to the ring position of a fresh block too: reads round the same way, sample for sample.
+    for (auto* half : { &left, &right })
+        for (auto& line : half->lines)
+            line.moveTo (0, 0, true);
+}
+
+void gen_01::startControlsAt (double size) noexcept
+{
+    leftSizeSlew.jumpTo (size);
+    rightSizeSlew.jumpTo (size);
 }
 
 void gen_01::setKernel (ReverbKernel newKernel) noexcept

@@ -63,9 +63,18 @@ public:
     */
     void dspSetup (double sampleRate, bool force);
 
-    /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1] (the tanh
-        bounds the loop whatever the feedback); out3 the estimated reverb time in seconds for every sample.
-        Allocates nothing. Outputs may alias the inputs.
+    /** Back to silence as at construction: empties the lines and clears every state (slews, phasor,
+        damping, crossovers, loop); the sample rate stays. Allocates nothing once set up.
+    */
+    void clear();
+
+    /// Both halves' smoothed size takes this value at once, as if it had settled there.
+    void startControlsAt (double size) noexcept;
+
+    /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1]; out3 the
+        estimated reverb time in seconds for every sample. The controls hold for the whole block;
+        feedback and bassMult are not clamped (the tanh bounds the loop). Allocates nothing. Outputs may
+        alias the inputs.
     */
     void process (const double* in1, const double* in2, const TankControls& controls,
                   double* out1, double* out2, double* out3, std::size_t n) noexcept;
@@ -105,6 +114,8 @@ private:
     struct Half
     {
         Half (ReverbDataRefs& refs, std::size_t firstRef);
+        /// Clears the low-pass, the crossover and the loop sample; the lines are left alone.
+        void clearStates() noexcept;
         std::array<GenDelay, linesPerHalf> lines;
         DampingLowpass inputLowpass;
         LoopCrossover crossover;

@@ -42,6 +42,33 @@ void gen_02::dspSetup (double newSampleRate, bool force)
     isSetUp = true;
 }
 
+void gen_02::clear()
+{
+    sizeSlew = {};
+    preDelaySlew = {};
+    phasor = {};
+    lowpassA = {};
+    lowpassB = {};
+    // The set-up path empties the lines in place and clears the DC blockers; at the same rate it
+    // keeps the storage.
+    if (! isSetUp)
+        return;
+    dspSetup (sampleRate, true);
+
+    // Back to the ring position of a fresh block too: reads round the same way, sample for sample.
+    preDelayLine.moveTo (0, 0, true);
+    for (auto& line : chainA)
+        line.moveTo (0, 0, true);
+    for (auto& line : chainB)
+        line.moveTo (0, 0, true);
+}
+
+void gen_02::startControlsAt (double size, double preDelayMs) noexcept
+{
+    sizeSlew.jumpTo (size);
+    preDelaySlew.jumpTo (preDelayMs);
+}
+
 void gen_02::setKernel (ReverbKernel newKernel) noexcept
 {
     if (isKernelSupported (newKernel))

@@ -61,6 +61,14 @@ public:
     */
     void dspSetup (double sampleRate, bool force);
 
+    /** Back to silence as at construction: empties the lines and clears every state (slews, phasor,
+        low-passes, DC blockers); the sample rate stays. Allocates nothing once set up.
+    */
+    void clear();
+
+    /// The smoothed size and pre-delay take these values at once, as if they had settled there.
+    void startControlsAt (double size, double preDelayMs) noexcept;
+
     /** Renders n samples. in1 and in2 are summed; out1 carries chain B (for the tank's left half) and
         out2 chain A (for its right half). Allocates nothing. Outputs may alias the inputs.
     */

@@ -138,3 +138,16 @@ TEST (Ramp, ResetReturnsToZeroWithNothingPending)
     ramp.reset();
     EXPECT_EQ (render (ramp, 600, 100.0), std::vector<double> (600, 0.0));
 }
+
+TEST (Ramp, JumpToTargetLandsOnTheLastTargetSetAndLaterTargetsGlideFromThere)
+{
+    Ramp ramp;
+    ramp.setTarget (0.8, 0.0, 0.0, rate);
+    ramp.setTarget (-0.3, 0.0, 200.0, rate); // queued behind a held stretch, not yet rendered
+    ramp.jumpToTarget();
+    EXPECT_TRUE (ramp.isSettled());
+    EXPECT_EQ (render (ramp, 600, 0.0), std::vector<double> (600, -0.3));
+
+    ramp.setTarget (0.5, 600.0, 0.0, rate);
+    expectGlide (render (ramp, 600, 600.0), 0, -0.3, 0.5);
+}

@@ -6,13 +6,13 @@
 namespace halcyra::test
 {
 
-/// The tank's reverb-time estimate, sample by sample, for a left size slew that starts at 0 and follows
-/// `size`: (slew * 0.45) * -3 / log10 (0.93 * feedback).
+/// The tank's reverb-time estimate, sample by sample, for a left size slew that follows `size`:
+/// (slew * 0.45) * -3 / log10 (0.93 * feedback). A patch starts with the slew settled on its first size.
 struct ReverbTimeModel
 {
     double size;
     double feedback;
-    double slew = 0.0;
+    double slew = size;
 
     /// The estimate the tank writes for the next sample.
     double next()

@@ -59,8 +59,17 @@ TEST_F (ReverbpatchInEngine, ReverbTimeIsPublishedAtTheFifteenMillisecondFlushes
     double published = 0.0;
     int changes = 0;
 
+    // The size starts settled; a change after a second makes the estimate move through the flushes.
+    constexpr int sizeChangeBlock = 172;
+
     for (int block = 0; block < 600; ++block) // about 3.5 s
     {
+        if (block == sizeChangeBlock)
+        {
+            EXPECT_NEAR (core.getParameterValue (rt60), 5.10, 0.005) << "the defaults' estimate from the start";
+            core.setParameterValue (core.findParameterIndex ("Size"), 80.0);
+            model.size = 1.64;
+        }
         if (firedInBlock)
             patchValue = lastFired;
         firedInBlock = false;
@@ -87,10 +96,9 @@ TEST_F (ReverbpatchInEngine, ReverbTimeIsPublishedAtTheFifteenMillisecondFlushes
         engineTime += blockMs;
     }
 
-    // The size slew settles within about two seconds; until then every flush brings a new estimate.
+    // The size slew glides for about two seconds; until then every flush brings a new estimate.
     EXPECT_GT (changes, 60);
     EXPECT_NEAR (core.getParameterValue (rt60), model.settled(), 1e-9);
-    EXPECT_NEAR (core.getParameterValue (rt60), 5.10, 0.005);
 }
 
 TEST_F (ReverbpatchInEngine, TheHostsValuesWinOverTheStartupResend)

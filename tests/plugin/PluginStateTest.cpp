@@ -182,7 +182,11 @@ TEST (PluginState, NonFiniteValuesLeaveTheirParameterAndRestoreTheRest)
     changeEverything (source);
     const auto expectedSize = getParameter (source.parameters, "Size");
 
-    for (const auto broken : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    // Numbers, and strings that the framework reads as such (written by hand or by other software).
+    const juce::var brokenValues[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                       "nan", "NaN", " nan", "inf", "-inf" };
+
+    for (const auto& broken : brokenValues)
     {
         auto tree = source.parameters.copyState();
         tree.getChildWithProperty ("id", "mix").setProperty ("value", broken, nullptr);
@@ -192,9 +196,9 @@ TEST (PluginState, NonFiniteValuesLeaveTheirParameterAndRestoreTheRest)
         setParameter (restored.parameters, "mix", 77.0f);
         restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
-        EXPECT_NEAR (getParameter (restored.parameters, "mix"), 77.0f, 0.01f) << broken;
-        EXPECT_NEAR (getParameter (restored.parameters, "Size"), expectedSize, 0.01f) << broken;
-        EXPECT_EQ (restored.getEditorSize(), juce::Point<int> (900, 400)) << broken;
+        EXPECT_NEAR (getParameter (restored.parameters, "mix"), 77.0f, 0.01f) << broken.toString();
+        EXPECT_NEAR (getParameter (restored.parameters, "Size"), expectedSize, 0.01f) << broken.toString();
+        EXPECT_EQ (restored.getEditorSize(), juce::Point<int> (900, 400)) << broken.toString();
     }
 }
 
@@ -211,6 +215,31 @@ TEST (PluginState, AParameterHoldingNaNIsLeftOutOfTheSavedState)
 
     EXPECT_NEAR (getParameter (restored.parameters, "Size"), getParameter (source.parameters, "Size"), 0.01f);
     EXPECT_TRUE (std::isfinite (getParameter (restored.parameters, "himidfq")));
+}
+
+TEST (PluginState, SavingWritesWhatThePatchPlaysAfterANonFiniteValue)
+{
+    // The framework takes an infinity to the end of the range, which reaches the patch; a NaN does not,
+    // and the patch keeps the value it had.
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const struct { float sent, playing; } cases[] = { { std::numeric_limits<float>::quiet_NaN(), 30.0f },
+                                                      { inf, 100.0f }, { -inf, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        PluginProcessor source;
+        setParameter (source.parameters, "mix", 30.0f);
+        source.parameters.getParameter ("mix")->setValueNotifyingHost (c.sent);
+        const auto blob = stateOf (source);
+
+        juce::MemoryInputStream stream { blob, false };
+        const auto saved = juce::ValueTree::readFromStream (stream).getChildWithProperty ("id", "mix").getProperty ("value");
+        EXPECT_NEAR (static_cast<double> (saved), c.playing, 0.01) << c.sent;
+
+        PluginProcessor restored;
+        restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_NEAR (getParameter (restored.parameters, "mix"), c.playing, 0.01f) << c.sent;
+    }
 }
 
 TEST (PluginState, RestoredValuesReachTheSwitch)

@@ -86,6 +86,57 @@ TEST (ProcessorAllocation, ProcessBlockAndParameterChangesAllocateNothingOncePre
     EXPECT_EQ (allocations, 0u);
 }
 
+TEST (ProcessorAllocation, ResetBetweenBlocksAllocatesNothing)
+{
+    PluginProcessor processor;
+    setParameter (processor.parameters, "lowcut", 1.0f);
+    prepareProcessor (processor);
+    juce::AudioBuffer<float> buffer (2, testBlockSize);
+    juce::MidiBuffer midi;
+    juce::Random random { 9 };
+    size_t allocations = 0;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        fillWithNoise (buffer, random, 0.5f);
+        processor.processBlock (buffer, midi);
+
+        const ScopedAllocationCounter counter;
+        processor.reset();
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (ProcessorAllocation, SwitchingBypassAllocatesNothingEvenForBlocksLongerThanPrepared)
+{
+    PluginProcessor processor;
+    prepareProcessor (processor);
+    juce::MidiBuffer midi;
+    juce::Random random { 12 };
+    juce::AudioBuffer<float> buffer (2, 3 * testBlockSize);
+    size_t allocations = 0;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        // Blocks of one, two and three times the prepared size, bypassed in runs of three.
+        buffer.setSize (2, (block % 3 + 1) * testBlockSize, false, false, true);
+        fillWithNoise (buffer, random, 0.5f);
+        const ScopedAllocationCounter counter;
+
+        if ((block / 3) % 2 == 0)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
 TEST (ProcessorAllocation, ShorterBlocksThanPreparedAllocateNothing)
 {
     PluginProcessor processor;

@@ -142,6 +142,68 @@ TEST (ProcessorAudio, NonFiniteInputIsSilencedBeforeItReachesTheReverb)
     EXPECT_TRUE (std::isfinite (poisoned.getRt60()));
 }
 
+TEST (ProcessorAudio, ResetSilencesTheTailAndEveryStageStartsAfresh)
+{
+    // With the switch on the converter stages add their own noise floor, which a reset cannot remove:
+    // there the limit is that of an instance that has only ever seen silence.
+    for (const auto converting : { false, true })
+    {
+        PluginProcessor played, quiet;
+
+        for (auto* processor : { &played, &quiet })
+        {
+            setParameter (processor->parameters, "mix", 100.0f);
+            setParameter (processor->parameters, "lowcut", converting ? 1.0f : 0.0f);
+            prepareProcessor (*processor);
+        }
+
+        juce::Random random { 3 };
+        processBlocks (played, blocksPerSecond, noiseInput (random, 0.5f));
+        played.reset();
+
+        const auto silence = [] (int, juce::AudioBuffer<float>&) {};
+        const auto afterReset = processBlocks (played, blocksPerSecond, silence);
+        const auto floor = converting ? 2.0f * rmsBetween (processBlocks (quiet, blocksPerSecond, silence), 0.0, 1.0)
+                                      : 1.0e-6f; // -120 dBFS
+        EXPECT_LE (rmsBetween (afterReset, 0.0, 1.0), floor) << "converting " << converting;
+        if (! converting)
+        {
+            EXPECT_LE (afterReset.getMagnitude (0, afterReset.getNumSamples()), floor);
+        }
+    }
+}
+
+TEST (ProcessorAudio, AfterAResetTheNextBlockSoundsAsAFreshInstanceAtTheSameSettings)
+{
+    const struct { const char* id; float value; } settings[] = {
+        { "mix", 100.0f }, { "Size", 80.0f }, { "r_Feedback", 70.0f }, { "high_cut", 5000.0f }, { "post_level", 30.0f },
+    };
+
+    PluginProcessor played, fresh;
+    setParameter (played.parameters, "mix", 40.0f);
+    prepareProcessor (played);
+    juce::Random random { 8 };
+    processBlocks (played, blocksPerSecond, noiseInput (random, 0.5f));
+
+    // Changes the reset finds queued and changes made after it both count as the current settings.
+    setParameter (played.parameters, "Size", 80.0f);
+    played.reset();
+
+    for (const auto& s : settings)
+    {
+        setParameter (played.parameters, s.id, s.value);
+        setParameter (fresh.parameters, s.id, s.value);
+    }
+
+    prepareProcessor (fresh);
+    const auto impulse = [] (int block, juce::AudioBuffer<float>& buffer) {
+        if (block == 0)
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, 0, 1.0f);
+    };
+    EXPECT_TRUE (bitIdentical (processBlocks (played, blocksPerSecond, impulse), processBlocks (fresh, blocksPerSecond, impulse)));
+}
+
 TEST (ProcessorAudio, SwitchedOffTheStagesLeaveTheBufferAlone)
 {
     // At mix 0 the output is the patch's input through its DC blocker: the converter stages show as a

@@ -1,7 +1,10 @@
 #include "ProcessorTestSupport.h"
 
+#include <plugin/ParameterAttributes.h>
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace
@@ -56,7 +59,6 @@ TEST (PluginProcessor, ReportsItsFixedProperties)
 {
     PluginProcessor processor;
     EXPECT_EQ (processor.getName(), "Halcyra");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
@@ -171,6 +173,123 @@ TEST (PluginProcessor, ZeroLengthBlockIsHarmless)
 
     EXPECT_EQ (processor.getInputLevel(), 0.0f);
     EXPECT_EQ (processor.getOutputLevel(), 0.0f);
+}
+
+TEST (ReverbTail, IsThePreDelayAndTwiceTheReverbTimeWithinItsBounds)
+{
+    constexpr auto infinite = std::numeric_limits<double>::infinity();
+    const struct { double reverbTime, preDelayMs, tail; } cases[] = {
+        { 5.1, 20.0, 13.28 }, { 0.3, 0.0, 0.78 }, { 2.0, 500.0, 5.7 },
+        { 86.0, 500.0, 224.1 }, { 120.0, 0.0, 240.0 }, { 500.0, 0.0, 240.0 },
+        { 500.01, 0.0, infinite }, { 6907.0, 20.0, infinite },
+        { 0.0, 20.0, 240.0 }, // nothing estimated yet
+    };
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (ReverbTail::secondsFor (c.reverbTime, c.preDelayMs), c.tail) << c.reverbTime << " s, " << c.preDelayMs << " ms";
+}
+
+TEST (PluginProcessor, ReportedTailFollowsTheReverbAndCoversItsDecay)
+{
+    PluginProcessor processor;
+    EXPECT_EQ (processor.getTailLengthSeconds(), ReverbTail::longestSeconds) << "before any estimate";
+
+    setParameter (processor.parameters, "mix", 100.0f);
+    prepareProcessor (processor);
+    const auto blocksPerSecond = static_cast<int> (testSampleRate) / testBlockSize;
+    const auto response = processBlocks (processor, 14 * blocksPerSecond, [] (int block, juce::AudioBuffer<float>& buffer) {
+        if (block == 0)
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, 0, 1.0f);
+    });
+
+    const auto tail = processor.getTailLengthSeconds();
+    EXPECT_NEAR (tail, 0.02 + 2.6 * processor.getRt60(), 1.0e-6);
+    ASSERT_LT (tail + 0.1, response.getNumSamples() / testSampleRate);
+
+    // Where the host cuts, the reverb has fallen by about 120 dB from its early level.
+    const auto levelAt = [&] (double seconds) {
+        const auto start = static_cast<int> (seconds * testSampleRate);
+        const auto length = static_cast<int> (0.1 * testSampleRate);
+        return juce::Decibels::gainToDecibels (juce::jmax (response.getRMSLevel (0, start, length), response.getRMSLevel (1, start, length)), -400.0f);
+    };
+    const auto early = levelAt (0.05);
+    RecordProperty ("decayAtTailDecibels", juce::String (levelAt (tail) - early).toStdString());
+    EXPECT_LT (levelAt (tail) - early, -110.0f);
+
+    setParameter (processor.parameters, "r_Feedback", 100.0f);
+    setParameter (processor.parameters, "Size", 100.0f);
+    processBlocks (processor, blocksPerSecond, [] (int, auto&) {});
+    EXPECT_GT (processor.getTailLengthSeconds(), 150.0);
+    EXPECT_LE (processor.getTailLengthSeconds(), ReverbTail::longestSeconds);
+}
+
+TEST (PluginProcessor, TailIsInfiniteWhileTheReadoutShowsInfinity)
+{
+    PluginProcessor processor;
+    setParameter (processor.parameters, "rt60_param", 1000.0f);
+    prepareProcessor (processor);
+    ASSERT_GT (processor.getRt60(), 500.0);
+    EXPECT_TRUE (std::isinf (processor.getTailLengthSeconds()));
+}
+
+/// Counts the processor's change notices, as a host wrapper would receive them.
+struct ChangeCounter final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        notices += details.latencyChanged ? 1 : 0;
+    }
+    int notices = 0;
+};
+
+TEST (PluginProcessor, HostIsToldOfAChangedTailAFewTimesASecondAtMost)
+{
+    PluginProcessor processor;
+    ChangeCounter counter;
+    processor.addListener (&counter);
+    setParameter (processor.parameters, "Size", 0.0f);
+    prepareProcessor (processor);
+
+    // A size that keeps moving makes the estimate change with every block.
+    constexpr int steps = 12;
+    for (int step = 0; step < steps; ++step)
+    {
+        setParameter (processor.parameters, "Size", 100.0f * (step % 2));
+        processBlocks (processor, 4, [] (int, auto&) {});
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+
+    processor.removeListener (&counter);
+    const auto seconds = steps * 0.1;
+    EXPECT_GE (counter.notices, 1);
+    EXPECT_LE (counter.notices, static_cast<int> (seconds * 4.0) + 1);
+}
+
+TEST (PluginProcessor, NonFiniteValuesReadAsTheirNameAndUnit)
+{
+    using Text = juce::String (*) (float, int);
+    const struct { Text toText; const char* unit; } texts[] = {
+        { ParameterAttributes::percentText, " %" },
+        { ParameterAttributes::millisecondsText, " ms" },
+        { ParameterAttributes::hertzText, " hz" },
+        { ParameterAttributes::decibelText, " dB" },
+    };
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const struct { float value; const char* name; } values[] = { { nan, "nan" }, { -nan, "nan" }, { inf, "inf" }, { -inf, "-inf" } };
+
+    for (const auto& text : texts)
+        for (const auto& v : values)
+            EXPECT_EQ (text.toText (v.value, 100), juce::String (v.name) + text.unit);
+
+    // What a host shows once it has sent a NaN.
+    PluginProcessor processor;
+    auto* mix = processor.parameters.getParameter ("mix");
+    mix->setValueNotifyingHost (nan);
+    EXPECT_EQ (mix->getCurrentValueAsText(), "nan %");
 }
 
 TEST (PluginProcessor, EditorSizeDefaultsTo640By280AndIsStoredInTheState)

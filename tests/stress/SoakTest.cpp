@@ -1,7 +1,9 @@
 // Minutes of what a long session does to the plug-in, condensed: random automation on the audio thread,
-// random block sizes, mono and stereo inputs, prepare at 44.1, 48, 96 and 192 kHz in between, and states
-// saved and restored while audio keeps running. Output must stay finite and within [-1, 1], the reverb
-// time finite, and processBlock must not allocate once a prepared processor has rendered its first block.
+// random block sizes, mono and stereo inputs, prepare at 44.1, 48, 96 and 192 kHz in between, states
+// saved and restored while audio keeps running, the host's resets when it stops, and runs of bypassed
+// blocks. Output must stay finite and within [-1, 1], the reverb time finite, the tail a positive length
+// or infinite, and neither a block nor a reset may allocate once a prepared processor has rendered its
+// first block.
 
 #include "BoundedAudio.h"
 #include "ParameterWrite.h"
@@ -65,6 +67,8 @@ struct SoakTally
     int segments = 0;
     long blocks = 0;
     int restores = 0;
+    int resets = 0;
+    long bypassedBlocks = 0;
     std::vector<std::string> faults;
 
     void fault (const std::string& what, double sampleRate, int maxBlockSize, int numSamples)
@@ -104,6 +108,7 @@ TEST (Soak, RandomAutomationBlockSizesLayoutsRatesAndStateRestores)
         // Two channels either way: the host's buffer has as many channels as the wider bus.
         juce::AudioBuffer<float> buffer { 2, maxBlockSize };
         bool firstBlock = true;
+        bool bypassed = false;
 
         for (double rendered = 0.0; rendered < secondsPerSegment * sampleRate;)
         {
@@ -136,12 +141,29 @@ TEST (Soak, RandomAutomationBlockSizesLayoutsRatesAndStateRestores)
             buffer.setSize (2, numSamples, false, false, true);
             fillInput (buffer, numSamples, random, phase);
 
+            if (random.nextInt (100) == 0)
+                bypassed = ! bypassed;
+
             std::size_t allocations;
             {
                 const ScopedAllocationCounter counter;
-                processor.processBlock (buffer, midi);
+
+                // A host that stops and starts playback again, between two blocks on the audio thread.
+                if (! firstBlock && random.nextInt (500) == 0)
+                {
+                    processor.reset();
+                    ++tally.resets;
+                }
+
+                if (bypassed)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+
                 allocations = counter.count();
             }
+
+            tally.bypassedBlocks += bypassed ? 1 : 0;
 
             if (allocations > 0 && ! firstBlock)
                 tally.fault ("processBlock allocated " + std::to_string (allocations) + " times", sampleRate,
@@ -150,6 +172,8 @@ TEST (Soak, RandomAutomationBlockSizesLayoutsRatesAndStateRestores)
                 tally.fault ("a sample not finite or outside [-1, 1]", sampleRate, maxBlockSize, numSamples);
             if (! std::isfinite (processor.getRt60()))
                 tally.fault ("rt60 not finite", sampleRate, maxBlockSize, numSamples);
+            if (! (processor.getTailLengthSeconds() > 0.0))
+                tally.fault ("no tail, or a NaN", sampleRate, maxBlockSize, numSamples);
 
             firstBlock = false;
             rendered += numSamples;
@@ -159,8 +183,10 @@ TEST (Soak, RandomAutomationBlockSizesLayoutsRatesAndStateRestores)
 
     EXPECT_GT (tally.segments, 1);
     EXPECT_GT (tally.restores, 0);
+    EXPECT_GT (tally.resets, 0);
+    EXPECT_GT (tally.bypassedBlocks, 0);
     for (const auto& fault : tally.faults)
         ADD_FAILURE() << fault;
     std::cout << "soak: " << tally.segments << " segments, " << tally.blocks << " blocks, " << tally.restores
-              << " state restores\n";
+              << " state restores, " << tally.resets << " resets, " << tally.bypassedBlocks << " bypassed blocks\n";
 }
