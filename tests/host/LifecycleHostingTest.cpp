@@ -3,7 +3,7 @@
 
 #include "HostedInstance.h"
 
-#include <plugin/BufferChecks.h>
+#include <BufferChecks.h>
 
 #include <gtest/gtest.h>
 
