@@ -24,6 +24,11 @@ function(halcyra_configure_formats)
     # Debian's JUCE tree defines a fallback URI (the bare plug-in name, which does not compile) before
     # JUCE reads the one juce_add_plugin generates; a definition on the target comes before both.
     target_compile_definitions(Halcyra_LV2 PRIVATE JucePlugin_LV2URI="${HALCYRA_LV2_URI}")
+    # Like the VST 3 module, the LV2 library exports its entry points only, so that the core's symbols
+    # cannot bind to another plug-in's copy in the same host process.
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        target_link_options(Halcyra_LV2 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
+    endif()
 
     # The standalone app is JUCE's wrapper with an application class of our own (src/standalone).
     target_sources(Halcyra_Standalone PRIVATE

@@ -182,6 +182,8 @@ bool Lv2Host::isLoaded() const noexcept { return impl->instance != nullptr; }
 
 std::string Lv2Host::getName() const
 {
+    if (impl->plugin == nullptr)
+        return {};
     Node name (lilv_plugin_get_name (impl->plugin));
     return name != nullptr ? lilv_node_as_string (name.get()) : std::string();
 }
