@@ -7,7 +7,8 @@ set -euo pipefail
 app=$1
 
 home=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+pid=""
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 # A home of its own: no saved audio set-up or state from earlier runs, nothing left behind.
 HOME="$home" "$app" >"$home/app.log" 2>&1 &
 pid=$!
@@ -46,6 +47,7 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the app did not quit within 10 s of SIGINT"
 status=0
 wait "$pid" || status=$?
+pid=""
 [ "$status" -eq 0 ] || fail "the app exited with status $status"
 [ -s "$home/.config/Halcyra.settings" ] || fail "the app did not save its settings on the way out"
 echo "StandaloneApp: '$title', ${WIDTH}x${HEIGHT}, quit cleanly"
