@@ -7,6 +7,8 @@ target_compile_definitions(halcyra_shell_sources INTERFACE
     HALCYRA_VERSION_STRING="${HALCYRA_VERSION_STRING}"
     HALCYRA_DONATION_URL="${HALCYRA_DONATION_URL}")
 
+include(${CMAKE_CURRENT_LIST_DIR}/Formats.cmake)
+
 juce_add_plugin(Halcyra
     PRODUCT_NAME "Halcyra"
     COMPANY_NAME "Velmorastrand"
@@ -16,7 +18,8 @@ juce_add_plugin(Halcyra
     DESCRIPTION "Halcyra"
     PLUGIN_MANUFACTURER_CODE Hlcy
     PLUGIN_CODE RC02
-    FORMATS VST3
+    FORMATS VST3 LV2 Standalone
+    LV2URI "${HALCYRA_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -28,7 +31,7 @@ juce_add_plugin(Halcyra
 target_compile_definitions(Halcyra PUBLIC ${HALCYRA_JUCE_DEFINITIONS})
 target_link_libraries(Halcyra
     PRIVATE halcyra_shell_sources halcyra_core
-            juce::juce_audio_processors juce::juce_gui_basics
+            juce::juce_audio_processors juce::juce_gui_basics juce::juce_audio_utils
     PUBLIC juce::juce_recommended_config_flags)
 
 # A VST 3 module exports its three entry points and nothing else.
@@ -46,13 +49,10 @@ target_compile_definitions(halcyra_shell PUBLIC
     HALCYRA_DONATION_URL="${HALCYRA_DONATION_URL}")
 
 # Where `cmake --install` puts the bundle: the user's VST 3 folder unless told otherwise.
-if(WIN32)
-    set(halcyra_default_vst3_dir "$ENV{CommonProgramFiles}/VST3")
-elseif(APPLE)
-    set(halcyra_default_vst3_dir "$ENV{HOME}/Library/Audio/Plug-Ins/VST3")
-else()
-    set(halcyra_default_vst3_dir "$ENV{HOME}/.vst3")
-endif()
+halcyra_default_plugin_folder(VST3 "$ENV{CommonProgramFiles}" halcyra_default_vst3_dir)
 set(HALCYRA_VST3_INSTALL_DIR "${halcyra_default_vst3_dir}" CACHE PATH "Folder `cmake --install` copies Halcyra.vst3 into")
-get_target_property(halcyra_artefacts Halcyra_VST3 LIBRARY_OUTPUT_DIRECTORY)
-install(DIRECTORY "${halcyra_artefacts}/Halcyra.vst3" DESTINATION "${HALCYRA_VST3_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
+# (The target's output folder is the bundle's Contents/<arch> folder; the artefact is the bundle itself.)
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        DESTINATION "${HALCYRA_VST3_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
+
+halcyra_configure_formats()

@@ -26,7 +26,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxtst-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  clang libclang-rt-14-dev fonts-league-spartan)
+  clang libclang-rt-14-dev fonts-league-spartan
+  libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool
+  g++-mingw-w64-x86-64-posix wine64 googletest)
 
 install_packages() {
   local missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Halcyra and runs every test: the Release suites (core, plug-in, editor under
-# Xvfb, host-level tests and Steinberg's validator on the bundle), then the sanitizer builds and the fuzzers.
+# Xvfb, host-level tests and Steinberg's validator on the bundle), then the core cross-built for Windows
+# under Wine, the sanitizer builds and the fuzzers.
 #
 #   scripts/test.sh            everything
 #   HALCYRA_QUICK=1 scripts/test.sh   the Release suites only
@@ -29,6 +30,9 @@ SECONDS=0
 configure_and_test release -DCMAKE_BUILD_TYPE=Release
 
 if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
+    # The JUCE-free core and its suites, cross-built for Windows and run under Wine.
+    HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" scripts/test-windows-core.sh
+
     # Leak checking stays on so that opening and closing editors is checked too.
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+ #include <malloc.h>
+#endif
+
 namespace
 {
     // Counting on every thread always is cheaper than asking whether a scope is active.
@@ -19,8 +23,23 @@ namespace
     {
         ++allocationsOnThisThread;
         const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
+        const auto bytes = size == 0 ? 1 : size;
+       #ifdef _WIN32
+        // Windows has no posix_memalign; its aligned blocks must go back through _aligned_free.
+        return _aligned_malloc (bytes, align);
+       #else
         void* memory = nullptr;
-        return posix_memalign (&memory, align, size == 0 ? 1 : size) == 0 ? memory : nullptr;
+        return posix_memalign (&memory, align, bytes) == 0 ? memory : nullptr;
+       #endif
+    }
+
+    void freeAligned (void* memory) noexcept
+    {
+       #ifdef _WIN32
+        _aligned_free (memory);
+       #else
+        std::free (memory);
+       #endif
     }
 
     void* allocateOrThrow (std::size_t size)
@@ -65,9 +84,9 @@ void operator delete (void* memory, std::size_t) noexcept { std::free (memory); 
 void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
 void operator delete (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
 void operator delete[] (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
-void operator delete (void* memory, std::align_val_t) noexcept { std::free (memory); }
-void operator delete[] (void* memory, std::align_val_t) noexcept { std::free (memory); }
-void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
-void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
-void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
-void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free (memory); }
+void operator delete (void* memory, std::align_val_t) noexcept { freeAligned (memory); }
+void operator delete[] (void* memory, std::align_val_t) noexcept { freeAligned (memory); }
+void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { freeAligned (memory); }
+void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { freeAligned (memory); }
+void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { freeAligned (memory); }
+void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { freeAligned (memory); }

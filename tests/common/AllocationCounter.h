@@ -8,7 +8,7 @@ namespace halcyra::test
 /** Counts the heap allocations (global operator new, every form) made on the current thread while it lives.
 
     Linking halcyra_test_alloc replaces the global allocation functions for the whole test executable;
-    they forward to malloc and free.
+    they forward to malloc and free (the aligned forms to the platform's aligned allocation and release).
 */
 class ScopedAllocationCounter
 {

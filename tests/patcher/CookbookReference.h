@@ -24,7 +24,8 @@ enum class CookbookForm
 /// Coefficients divided by a0; gainDb is only used by the peak form.
 inline Cookbook cookbook (CookbookForm form, double frequency, double sampleRate, double q, double gainDb = 0.0)
 {
-    const double w0 = 2.0 * M_PI * frequency / sampleRate;
+    constexpr double pi = 3.14159265358979323846;
+    const double w0 = 2.0 * pi * frequency / sampleRate;
     const double alpha = std::sin (w0) / (2.0 * q);
     const double c = std::cos (w0);
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 0.0, a1 = 0.0, a2 = 0.0;

@@ -12,6 +12,8 @@ using namespace halcyra::test;
 
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
+
 template <typename Stage>
 class LevelStage : public ::testing::Test
 {
@@ -102,7 +104,7 @@ TEST (FullMix, EqualPowerLaw)
         double mix, dryGain, wetGain;
     } cases[] = {
         { 0.0, 1.0, 0.0 }, { 0.5, 0.70710678118654752, 0.70710678118654752 }, { 1.0, 0.0, 1.0 },
-        { 0.25, std::cos (M_PI / 8.0), std::sin (M_PI / 8.0) }, { -0.5, 1.0, 0.0 }, { 1.5, 0.0, 1.0 },
+        { 0.25, std::cos (pi / 8.0), std::sin (pi / 8.0) }, { -0.5, 1.0, 0.0 }, { 1.5, 0.0, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -144,7 +146,7 @@ TEST (FullMix, FollowsAMovingMixPerSampleAndMayWriteOverItsInput)
     for (std::size_t i = 0; i < 64; ++i)
     {
         const double m = (double) i / 63.0;
-        ASSERT_NEAR (dry[i], std::cos (m * M_PI / 2.0) - std::sin (m * M_PI / 2.0), 1e-12) << i;
+        ASSERT_NEAR (dry[i], std::cos (m * pi / 2.0) - std::sin (m * pi / 2.0), 1e-12) << i;
     }
 }
 

@@ -82,12 +82,13 @@ TEST (ReverbDataRefs, NamesTypesAndOrder)
 
 TEST (ReverbDataRefs, CosineTableIsFilledOnceOnFreshMemory)
 {
+    constexpr double pi = 3.14159265358979323846;
     ReverbDataRefs refs;
     auto& table = refs[ReverbDataRefs::cosineTableIndex];
     ASSERT_EQ (table.getFrames(), 16384u);
     ASSERT_EQ (table.getChannels(), 1u);
     for (std::size_t i : { 0u, 1000u, 4096u, 8192u, 16383u })
-        EXPECT_NEAR (table.getData()[i], std::cos (static_cast<double> (i) * 2.0 * M_PI / 16384.0), 1e-15) << i;
+        EXPECT_NEAR (table.getData()[i], std::cos (static_cast<double> (i) * 2.0 * pi / 16384.0), 1e-15) << i;
 }
 
 TEST (ReverbDataRefs, UpdateRefreshesTheBoundViewAndSizeChangesReachTheListener)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace halcyra::test
+{
+/// One parameter the LV2 bundle declares writable (patch:writable), as the manifest describes it.
+struct Lv2Parameter
+{
+    std::string uri, label;
+    float minimum, maximum, defaultValue;
+};
+
+/** A bare LV2 host on the system's lilv, with no JUCE in it: it reads the bundles under one folder,
+    instantiates a stereo effect with the features a JUCE plug-in requires (URID map, options with the
+    block length, bounded block length), sends parameter values as patch:Set messages on the control port
+    and runs blocks of audio.
+
+    Not real-time safe; it is a test host.
+*/
+class Lv2Host
+{
+public:
+    /// Reads every bundle below lv2Folder; isLoaded() tells whether pluginUri was found and instantiated.
+    Lv2Host (const std::string& lv2Folder, const std::string& pluginUri, double sampleRate, std::uint32_t maxBlockLength);
+    ~Lv2Host();
+
+    Lv2Host (const Lv2Host&) = delete;
+    Lv2Host& operator= (const Lv2Host&) = delete;
+
+    bool isLoaded() const noexcept;
+
+    /// The plug-in's name (doap:name).
+    std::string getName() const;
+
+    /// The parameters in manifest order.
+    std::vector<Lv2Parameter> getParameters() const;
+
+    /// Sends value (in the parameter's real units) with the next block.
+    void setParameter (const std::string& parameterUri, float value);
+
+    /// Runs one block of at most maxBlockLength frames; the output must not alias the input.
+    void process (const float* const input[2], float* const output[2], std::uint32_t frames);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+} // namespace halcyra::test

@@ -1,0 +1,36 @@
+# Runs lv2info on the built LV2 bundle and checks what a host learns from its manifest: the name, the
+# vendor, a stereo pair of audio ports each way, the control ports JUCE's client adds and the features
+# it requires. Called by ctest with -DLV2INFO=... -DLV2_FOLDER=... -DURI=...
+set(ENV{LV2_PATH} "${LV2_FOLDER}")
+execute_process(COMMAND "${LV2INFO}" "${URI}" OUTPUT_VARIABLE info ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lv2info failed (${status}): ${errors}")
+endif()
+
+set(expected
+    "^${URI}\n"
+    "Name: +Halcyra\n"
+    "Author: +Velmorastrand\n"
+    "Class: +Plugin\n"
+    "Binary: +file://[^\n]*/Halcyra.lv2/[^\n]*\\.so\n"
+    "Required Features: +http://lv2plug.in/ns/ext/options#options\n"
+    "http://lv2plug.in/ns/ext/urid#map\n"
+    "http://lv2plug.in/ns/ext/buf-size#boundedBlockLength\n"
+    "AudioPort\n[^\n]*InputPort\n[^\n]*Symbol: +audio_in_1\n"
+    "AudioPort\n[^\n]*InputPort\n[^\n]*Symbol: +audio_in_2\n"
+    "AudioPort\n[^\n]*OutputPort\n[^\n]*Symbol: +audio_out_1\n"
+    "AudioPort\n[^\n]*OutputPort\n[^\n]*Symbol: +audio_out_2\n"
+    "Symbol: +latency\n"
+    "Symbol: +enabled\n")
+foreach(pattern IN LISTS expected)
+    if(NOT info MATCHES "${pattern}")
+        message(FATAL_ERROR "lv2info output lacks '${pattern}':\n${info}")
+    endif()
+endforeach()
+
+# Four audio ports and no more: a mono or surround layout would show up here.
+string(REGEX MATCHALL "lv2core#AudioPort" audio_ports "${info}")
+list(LENGTH audio_ports num_audio_ports)
+if(NOT num_audio_ports EQUAL 4)
+    message(FATAL_ERROR "expected 4 audio ports, lv2info lists ${num_audio_ports}")
+endif()
