@@ -1,7 +1,7 @@
 #include "HostedInstance.h"
 #include "Lv2Host.h"
 
-#include <plugin/BufferChecks.h>
+#include <BufferChecks.h>
 #include <plugin/ExpectedParameters.h>
 
 #include <gtest/gtest.h>
