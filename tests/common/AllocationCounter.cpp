@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -8,20 +9,49 @@
  #include <malloc.h>
 #endif
 
+// Where glibc provides the allocator and no sanitizer has replaced it, the C allocation functions are
+// replaced too and count every allocation made through them, so that a container or a library that
+// allocates with malloc (JUCE's heap blocks, a lock-free queue's per-thread storage) is caught like
+// operator new. Elsewhere only operator new counts.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define HALCYRA_SANITIZER_OWNS_MALLOC 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define HALCYRA_SANITIZER_OWNS_MALLOC 1
+ #endif
+#endif
+
+#if defined(__GLIBC__) && ! defined(HALCYRA_SANITIZER_OWNS_MALLOC)
+ #define HALCYRA_COUNT_MALLOC 1
+#else
+ #define HALCYRA_COUNT_MALLOC 0
+#endif
+
 namespace
 {
-    // Counting on every thread always is cheaper than asking whether a scope is active.
+    // Counting on every thread always is cheaper than asking whether a scope is active. Initial-exec TLS:
+    // reaching the counter from inside malloc must not itself allocate.
+   #if defined(__GNUC__) && ! defined(_WIN32)
+    __attribute__ ((tls_model ("initial-exec")))
+   #endif
     thread_local std::size_t allocationsOnThisThread = 0;
+
+    // With the C functions counting, operator new is counted there, once.
+    void countNew() noexcept
+    {
+        if (! HALCYRA_COUNT_MALLOC)
+            ++allocationsOnThisThread;
+    }
 
     void* allocate (std::size_t size)
     {
-        ++allocationsOnThisThread;
+        countNew();
         return std::malloc (size == 0 ? 1 : size);
     }
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        ++allocationsOnThisThread;
+        countNew();
         const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
         const auto bytes = size == 0 ? 1 : size;
        #ifdef _WIN32
@@ -67,7 +97,57 @@ std::size_t ScopedAllocationCounter::count() const noexcept
     return allocationsOnThisThread - start;
 }
 
+bool ScopedAllocationCounter::countsCAllocations() noexcept
+{
+    return HALCYRA_COUNT_MALLOC != 0;
+}
+
 } // namespace halcyra::test
+
+#if HALCYRA_COUNT_MALLOC
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+
+    void* malloc (std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* memory, std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __libc_realloc (memory, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) { return memalign (alignment, size); }
+
+    int posix_memalign (void** memory, std::size_t alignment, std::size_t size)
+    {
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+
+        *memory = memalign (alignment, size);
+        return *memory != nullptr ? 0 : ENOMEM;
+    }
+}
+#endif
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size) { return allocateOrThrow (size); }

@@ -5,10 +5,12 @@
 namespace halcyra::test
 {
 
-/** Counts the heap allocations (global operator new, every form) made on the current thread while it lives.
+/** Counts the heap allocations made on the current thread while it lives: global operator new in every
+    form and, with glibc and no sanitizer, malloc, calloc, realloc and the aligned C allocations too.
 
-    Linking halcyra_test_alloc replaces the global allocation functions for the whole test executable;
-    they forward to malloc and free (the aligned forms to the platform's aligned allocation and release).
+    Linking halcyra_test_support replaces the allocation functions for the whole test executable; they
+    forward to the C library's own (the aligned forms of operator new to the platform's aligned allocation
+    and release).
 */
 class ScopedAllocationCounter
 {
@@ -20,6 +22,9 @@ public:
 
     /// Allocations on this thread since construction.
     std::size_t count() const noexcept;
+
+    /// Whether malloc and its kin count on this build (glibc, no sanitizer), or operator new only.
+    static bool countsCAllocations() noexcept;
 
 private:
     std::size_t start;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -158,6 +159,19 @@ namespace
 
         auto own = std::make_unique<int> (3);
         EXPECT_EQ (counter.count(), beforeOwn + 1);
+    }
+
+    TEST (AllocationCounterTest, CountsMallocWhereTheBuildReplacesIt)
+    {
+        if (! ScopedAllocationCounter::countsCAllocations())
+            GTEST_SKIP() << "a sanitizer or a C library other than glibc owns malloc here";
+
+        // Through a volatile pointer, so that the pair is not optimised away.
+        void* (*volatile allocateC) (std::size_t) = &std::malloc;
+        const ScopedAllocationCounter counter;
+        void* memory = allocateC (930);
+        std::free (memory);
+        EXPECT_EQ (counter.count(), 1u);
     }
 
 } // namespace
