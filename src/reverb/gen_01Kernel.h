@@ -130,6 +130,7 @@ void forEachStep (F&& f, std::index_sequence<S...>) noexcept
 template <class Lanes>
 void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
 {
+    static_assert (LfoTaps::count % 4 == 0);
     for (std::size_t k = 0; k < LfoTaps::count; k += 4)
     {
         double phases[4];
