@@ -54,16 +54,6 @@ struct Avx2Lanes
         weighTransposed (line + index[0], line + index[1], line + index[2], line + index[3], at.f, out);
     }
 
-    static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
-    {
-        for (std::size_t k = 0; k < LfoTaps::count; k += 4)
-        {
-            alignas (32) double phases[4];
-            _mm256_store_pd (phases, _mm256_add_pd (_mm256_set1_pd (phase), _mm256_loadu_pd (LfoTaps::phases.data() + k)));
-            taps4 (table, phases, depthMs, taps.ms.data() + k);
-        }
-    }
-
     /** Four taps of depth depthMs at the given phases. Without 64-bit integer conversions the table position
         is taken apart in doubles: every step is exact (integers, powers of two), so the result is identical
         to CosineTable::lookup.

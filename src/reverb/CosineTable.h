@@ -39,12 +39,18 @@ public:
     */
     double lookup (double phase) const noexcept
     {
-        const auto whole = static_cast<std::uint32_t> (truncatedPhase (phase));
+        const auto whole = wrappedPhase (phase);
         const auto k = whole >> fractionBits;
         const auto next = (k + 1) & (length - 1);
         const double fraction = static_cast<double> (whole & ((1u << fractionBits) - 1)) * fractionScale;
         const double* table = view.data;
         return between (table[k], table[next], fraction);
+    }
+
+    /// A phase in cycles as one of the cycle's 2^32 steps: truncated, wrapped modulo 1.
+    static std::uint32_t wrappedPhase (double phase) noexcept
+    {
+        return static_cast<std::uint32_t> (truncatedPhase (phase));
     }
 
     /// The linear interpolation between two neighbouring entries, on doubles or on lanes of lookups.

@@ -1,12 +1,11 @@
-// The shared-ring kernels with four reads per AVX2 vector. Only the functions defined after the target
-// switch below use AVX2 and FMA; everything included before it stays baseline code, so no inline function
-// shared with other translation units is compiled for AVX2. The dispatch calls these only on CPUs that
-// have both.
+// The shared-ring kernels with four reads per AVX2 vector. The dispatch calls these only on CPUs that have
+// AVX2 and FMA.
 
 #include "reverb/ReverbKernel.h"
 
 #if HALCYRA_HAS_AVX2_KERNEL
 
+ #include "reverb/Avx2Target.h"
  #include "reverb/DampingLowpass.h"
  #include "reverb/DcBlocker.h"
  #include "reverb/DiffuserLayout.h"
@@ -20,12 +19,7 @@
  #include <algorithm>
  #include <cmath>
 
- #if defined(__clang__)
-  #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
- #elif defined(__GNUC__)
-  #pragma GCC push_options
-  #pragma GCC target("avx2,fma")
- #endif
+HALCYRA_BEGIN_AVX2_TARGET
 
  #include "reverb/Avx2Lanes.h"
  #include "reverb/gen_01Kernel.h"
@@ -39,10 +33,6 @@ template void gen_01::renderFast<Avx2Lanes> (const Block&) noexcept;
 
 } // namespace halcyra
 
- #if defined(__clang__)
-  #pragma clang attribute pop
- #elif defined(__GNUC__)
-  #pragma GCC pop_options
- #endif
+HALCYRA_END_AVX2_TARGET
 
 #endif

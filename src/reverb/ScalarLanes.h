@@ -61,17 +61,37 @@ struct ScalarLanes
     }
 #endif
 
-    static void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
-    {
-        taps.update (table, phase, depthMs);
-    }
-
     /// Four taps of depth depthMs at the given phases.
     static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {
+#if HALCYRA_DOUBLE_PAIR_SSE2
+        taps2 (table, phases, depthMs, out);
+        taps2 (table, phases + 2, depthMs, out + 2);
+#else
         for (int k = 0; k < 4; ++k)
             out[k] = LfoTaps::modulationMs (table.lookup (phases[k]), depthMs);
+#endif
     }
+
+#if HALCYRA_DOUBLE_PAIR_SSE2
+    /** Two taps with the operations of CosineTable::lookup. SSE2 converts pairs of doubles only to 32-bit
+        integers, so each phase is wrapped on its own; fraction, interpolation and depth go side by side.
+    */
+    static void taps2 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
+    {
+        constexpr std::uint32_t lastEntry = CosineTable::length - 1;
+        constexpr std::uint32_t fractionMask = (1u << CosineTable::fractionBits) - 1;
+        const std::uint32_t a = CosineTable::wrappedPhase (phases[0]);
+        const std::uint32_t b = CosineTable::wrappedPhase (phases[1]);
+        const std::uint32_t entryA = a >> CosineTable::fractionBits, entryB = b >> CosineTable::fractionBits;
+        const double* const t = table.getData();
+        const DoublePair here (_mm_loadh_pd (_mm_load_sd (t + entryA), t + entryB));
+        const DoublePair there (_mm_loadh_pd (_mm_load_sd (t + ((entryA + 1) & lastEntry)), t + ((entryB + 1) & lastEntry)));
+        const __m128i steps = _mm_setr_epi32 (static_cast<int> (a & fractionMask), static_cast<int> (b & fractionMask), 0, 0);
+        const DoublePair fraction (_mm_mul_pd (_mm_cvtepi32_pd (steps), _mm_set1_pd (CosineTable::fractionScale)));
+        LfoTaps::modulationMs (CosineTable::between (here, there, fraction), DoublePair (depthMs)).store (out);
+    }
+#endif
 
     /// The core's own tanh in SSE2 pairs on x86-64; the C library's elsewhere.
     static void tanh4 (const double* x, double* out) noexcept

@@ -126,6 +126,20 @@ void forEachStep (F&& f, std::index_sequence<S...>) noexcept
     (f (std::integral_constant<std::size_t, S>()), ...);
 }
 
+/// The eight taps at the phasor's phase, four at a time.
+template <class Lanes>
+void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
+{
+    static_assert (LfoTaps::count % 4 == 0);
+    for (std::size_t k = 0; k < LfoTaps::count; k += 4)
+    {
+        double phases[4];
+        for (std::size_t j = 0; j < 4; ++j)
+            phases[j] = phase + LfoTaps::phases[k + j];
+        Lanes::taps4 (table, phases, depthMs, taps.ms.data() + k);
+    }
+}
+
 /** One sample through both halves, all reads first where they cannot see this sample's writes. The
     steps unroll into straight code.
 */
@@ -213,7 +227,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     {
         const double leftSize = nextLeftSize (b.c.size);
         const double rightSize = rightSizeSlew.next (b.c.size, tank::sizeRiseCoefficient);
-        Lanes::updateTaps (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
+        tank::updateTaps<Lanes> (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
 
         // In the order of the reference path, in case out3 aliases in2.
         const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.c.inputGain * b.in1[i];

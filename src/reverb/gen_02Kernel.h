@@ -76,17 +76,37 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     double delays[lineCount][runLength];
     const auto advance = [&] (std::size_t offset, std::size_t count)
     {
-        double sizes[runLength] {}, phases[runLength] {};
+        double sizes[runLength] {}, phases[runLength] {}, preDelays[runLength] {};
         for (std::size_t j = 0; j < count; ++j)
         {
             sizes[j] = sizeSlew.next (b.c.size, sizeSlewCoefficient);
             phases[j] = phasor.advance (b.c.lfoRate);
-            const double pd = preDelaySlew.next (b.c.preDelayMs, preDelaySlewCoefficient);
-            // Written before it is read, so a pre-delay of 0 passes the current sample.
-            const auto at = r.positionAhead (j);
-            GenDelay::store (r.preDelay, at, r.mask, b.in1[offset + j] + b.in2[offset + j]);
-            x0[j] = GenDelay::interpolate (r.preDelay, at, r.mask, r.maxDelay, pd * sampleRate * 0.001) * b.c.inputGain;
+            preDelays[j] = preDelaySlew.next (b.c.preDelayMs, preDelaySlewCoefficient) * sampleRate * 0.001;
         }
+        // Each sample's input is written before it is read, so a pre-delay of 0 passes the current sample.
+        const auto write = [&] (std::size_t j)
+        {
+            GenDelay::store (r.preDelay, r.positionAhead (j), r.mask, b.in1[offset + j] + b.in2[offset + j]);
+        };
+        // From three samples on, a read reaches no later than its own sample's write, so the run's writes
+        // may all come first.
+        if (count == runLength && r.maxDelay > 3.0 && allAbove (Quad::load (preDelays), 3.0))
+        {
+            double bases[runLength], reads[runLength];
+            for (std::size_t j = 0; j < runLength; ++j)
+            {
+                write (j);
+                bases[j] = r.baseAhead (j);
+            }
+            Lanes::readRun4 (r.preDelay, preDelays, bases, r.mask, r.maxDelay, reads);
+            (Quad::load (reads) * Quad (b.c.inputGain)).store (x0);
+        }
+        else
+            for (std::size_t j = 0; j < count; ++j)
+            {
+                write (j);
+                x0[j] = GenDelay::interpolate (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * b.c.inputGain;
+            }
 
         // Each tap for the whole run, then each line's delays for the whole run (unused lanes are harmless).
         double tapMs[LfoTaps::count][runLength];
