@@ -12,5 +12,5 @@ add_custom_target(bench COMMAND halcyra_processor_bench USES_TERMINAL
 add_executable(halcyra_peer_bench ${CMAKE_CURRENT_LIST_DIR}/PeerBench.cpp)
 target_compile_definitions(halcyra_peer_bench PRIVATE
     HALCYRA_BENCH_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-target_link_libraries(halcyra_peer_bench PRIVATE halcyra_juce halcyra_warnings)
+target_link_libraries(halcyra_peer_bench PRIVATE halcyra_juce_vst3_hosting halcyra_warnings)
 add_dependencies(halcyra_peer_bench Halcyra_VST3)

@@ -1,6 +1,6 @@
-# Finds JUCE 8.0.6 and defines halcyra_juce: the JUCE modules the shell needs, compiled once into a static
-# library for the test, tool and benchmark executables. (The plug-in target compiles its own copy through
-# juce_add_plugin, as the VST 3 client code requires.)
+# Finds JUCE 8.0.6 and names the settings every JUCE compilation of this project shares. JUCE's modules are
+# compiled once per configuration, inside the plug-in's shared code (cmake/Plugin.cmake); tests, tools and
+# benchmarks link that code instead of a copy of their own.
 set(HALCYRA_JUCE_VERSION 8.0.6)
 set(HALCYRA_JUCE_DIR "$ENV{HALCYRA_JUCE_DIR}" CACHE PATH
     "JUCE ${HALCYRA_JUCE_VERSION} source tree; empty to use an installed JUCE CMake package")
@@ -15,7 +15,6 @@ else()
     find_package(JUCE ${HALCYRA_JUCE_VERSION} EXACT CONFIG REQUIRED)
 endif()
 
-# Settings every JUCE compilation of this project shares.
 set(HALCYRA_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
@@ -27,21 +26,9 @@ set(HALCYRA_JUCE_DEFINITIONS
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
 
-set(HALCYRA_JUCE_MODULES
-    juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics juce::juce_gui_basics
-    juce::juce_audio_basics juce::juce_audio_processors juce::juce_audio_formats)
-
-add_library(halcyra_juce STATIC)
-target_link_libraries(halcyra_juce
-    PRIVATE ${HALCYRA_JUCE_MODULES}
-    PUBLIC juce::juce_recommended_config_flags)
-# The tests host the built bundle through JUCE's own VST 3 hosting.
-target_compile_definitions(halcyra_juce PUBLIC ${HALCYRA_JUCE_DEFINITIONS}
-    JUCE_PLUGINHOST_VST3=1 JUCE_STANDALONE_APPLICATION=0)
-# JUCE's image codecs use the system libpng and libjpeg on Linux; whoever links the library needs them.
-if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_link_libraries(halcyra_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
-# Consumers see the modules' headers and definitions without compiling the modules again.
-target_include_directories(halcyra_juce INTERFACE $<TARGET_PROPERTY:halcyra_juce,INCLUDE_DIRECTORIES>)
-target_compile_definitions(halcyra_juce INTERFACE $<TARGET_PROPERTY:halcyra_juce,COMPILE_DEFINITIONS>)
+# The source file of a JUCE module the plug-in does not use, for a library that adds it to the plug-in's
+# shared code (see halcyra_add_juce_addon in cmake/Plugin.cmake).
+function(halcyra_juce_module_source out_var module)
+    get_target_property(module_path juce::${module} INTERFACE_JUCE_MODULE_PATH)
+    set(${out_var} "${module_path}/${module}/${module}.cpp" PARENT_SCOPE)
+endfunction()

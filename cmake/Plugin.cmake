@@ -1,5 +1,6 @@
-# The plug-in and the static shell library. src/plugin and src/editor add their sources to
-# halcyra_shell_sources; both targets below compile them.
+# The plug-in. src/plugin and src/editor add their sources to halcyra_shell_sources; juce_add_plugin's
+# shared-code target Halcyra compiles them and JUCE's modules once, for the bundle and for every test, tool
+# and benchmark of this configuration (through halcyra_shell below).
 set(HALCYRA_DONATION_URL "https://liberapay.com/halcyra" CACHE STRING "Web page the editor's donation link opens")
 
 target_include_directories(halcyra_shell_sources INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -30,23 +31,42 @@ juce_add_plugin(Halcyra
 
 target_compile_definitions(Halcyra PUBLIC ${HALCYRA_JUCE_DEFINITIONS})
 target_link_libraries(Halcyra
-    PRIVATE halcyra_shell_sources halcyra_core
+    PRIVATE halcyra_shell_sources
             juce::juce_audio_processors juce::juce_gui_basics juce::juce_audio_utils
-    PUBLIC juce::juce_recommended_config_flags)
+    PUBLIC halcyra_core juce::juce_recommended_config_flags)
+# JUCE's image codecs use the system libpng and libjpeg on Linux; whoever links the shared code needs them.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(Halcyra PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+# Warnings on this project's sources only, not on JUCE's, which the same target compiles.
+get_target_property(halcyra_shell_source_files halcyra_shell_sources INTERFACE_SOURCES)
+set_source_files_properties(${halcyra_shell_source_files} PROPERTIES COMPILE_OPTIONS "${HALCYRA_WARNING_FLAGS}")
 
 # A VST 3 module exports its three entry points and nothing else.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(Halcyra_VST3 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vst3-exports.map")
 endif()
+# clang links a sanitizer's run time into executables only; an instrumented bundle takes it from its host.
+if(HALCYRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(Halcyra_VST3 PRIVATE "-Wl,-z,undefs")
+endif()
 
-# The same shell code as a static library for tests, tools and benchmarks.
-add_library(halcyra_shell STATIC)
-# Warnings here rather than on the plug-in target, which also compiles JUCE's own sources.
-target_link_libraries(halcyra_shell PRIVATE halcyra_shell_sources halcyra_warnings PUBLIC halcyra_juce halcyra_core)
-target_include_directories(halcyra_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_compile_definitions(halcyra_shell PUBLIC
-    HALCYRA_VERSION_STRING="${HALCYRA_VERSION_STRING}"
-    HALCYRA_DONATION_URL="${HALCYRA_DONATION_URL}")
+# The shell's code for tests, tools and benchmarks: the shared code with the headers and definitions it was
+# compiled with, so that no consumer compiles JUCE's modules again. (The module targets carry their sources,
+# so the shared code links them privately and this target passes on only their headers and settings.)
+add_library(halcyra_shell INTERFACE)
+target_link_libraries(halcyra_shell INTERFACE Halcyra)
+# Like JUCE's own plug-in wrappers, consumers leave out the definitions that mark the shared code itself.
+target_include_directories(halcyra_shell INTERFACE
+    $<TARGET_GENEX_EVAL:Halcyra,$<TARGET_PROPERTY:Halcyra,INCLUDE_DIRECTORIES>>)
+target_compile_definitions(halcyra_shell INTERFACE $<FILTER:$<TARGET_GENEX_EVAL:Halcyra,$<TARGET_PROPERTY:Halcyra,COMPILE_DEFINITIONS>>,EXCLUDE,^JucePlugin_Build_|^JUCE_SHARED_CODE>)
+
+# A static library of JUCE code the plug-in leaves out (a module, or a part of one compiled with other
+# settings), built against the shared code's headers and settings for the executables that need it.
+function(halcyra_add_juce_addon name)
+    add_library(${name} STATIC ${ARGN})
+    target_link_libraries(${name} PUBLIC halcyra_shell)
+endfunction()
 
 # Where `cmake --install` puts the bundle: the user's VST 3 folder unless told otherwise.
 halcyra_default_plugin_folder(VST3 "$ENV{CommonProgramFiles}" halcyra_default_vst3_dir)

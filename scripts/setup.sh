@@ -9,8 +9,8 @@
 #   1. HALCYRA_JUCE_DIR (a JUCE source tree the user already has);
 #   2. an installed JUCE 8 CMake package (then CMake's find_package finds it and nothing is fetched);
 #   3. Debian's `juce` source package from a suite that carries 8.0.x, through a private apt configuration
-#      derived from this machine's own Debian sources;
-#   4. the upstream git tag, when the network allows.
+#      derived from this machine's own Debian sources and checked with the same archive key.
+# Nothing is fetched any other way: without one of these, set-up stops and names HALCYRA_JUCE_DIR.
 set -euo pipefail
 
 JUCE_VERSION=8.0.6
@@ -26,7 +26,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxtst-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  clang libclang-rt-14-dev fonts-league-spartan
+  clang libclang-rt-14-dev fonts-league-spartan ccache
   libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool
   g++-mingw-w64-x86-64-posix wine64 googletest)
 
@@ -38,34 +38,57 @@ install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     log "installing ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2 \
+      && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 \
+      || die "apt-get could not install ${missing[*]} (see its message above)"
   else
     die "missing Debian packages; as root run: apt-get install --no-install-recommends ${missing[*]}"
   fi
 }
 
-# The URI of this machine's main Debian archive, read from its own apt configuration.
-debian_uri() {
-  local uri=""
+# This machine's main Debian archive, read from its own apt configuration: the URI and, when the entry names
+# one, the keyring that signs it (apt's own trusted keys otherwise). Prints "URI KEYRING".
+debian_archive() {
+  local entry=""
   if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
-    uri=$(awk 'BEGIN{RS=""} /Types:[^\n]*deb/ && !/security/ { if (match($0, /URIs:[ \t]*[^ \t\n]+/)) { s=substr($0,RSTART,RLENGTH); sub(/URIs:[ \t]*/, "", s); print s; exit } }' \
-      /etc/apt/sources.list.d/*.sources)
+    entry=$(awk 'BEGIN { RS = "" }
+      /(^|\n)Types:[^\n]*deb/ && !/security/ {
+        uri = ""; key = ""
+        n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+          if (lines[i] ~ /^URIs:/)      { split(lines[i], f, /[ \t]+/); uri = f[2] }
+          if (lines[i] ~ /^Signed-By:[ \t]*\//) { split(lines[i], f, /[ \t]+/); key = f[2] }
+        }
+        if (uri != "") { print uri, key; exit }
+      }' /etc/apt/sources.list.d/*.sources)
   fi
-  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-    uri=$(awk '$1=="deb" && $0 !~ /security/ { for (i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
+  if [ -z "$entry" ] && [ -f /etc/apt/sources.list ]; then
+    entry=$(awk '$1 == "deb" && $0 !~ /security/ {
+        uri = ""; key = ""
+        for (i = 2; i <= NF; i++) {
+          if ($i ~ /signed-by=/) { key = $i; sub(/.*signed-by=/, "", key); sub(/[],].*/, "", key) }
+          if (uri == "" && $i ~ /^[a-z]+:\/\//) uri = $i
+        }
+        if (uri != "") { print uri, key; exit }
+      }' /etc/apt/sources.list)
   fi
-  echo "$uri"
+  echo "$entry"
 }
 
-# Downloads a Debian source package (without unpacking) into $2 through a private apt tree.
+# Downloads a Debian source package (without unpacking) into $2 through a private apt tree. apt checks the
+# suite's signature with the archive's key and every downloaded file against the signed index.
 apt_source_download() {
-  local pkg=$1 dest=$2 suite=$3 uri tree
-  uri=$(debian_uri)
+  local pkg=$1 dest=$2 suite=$3 uri key tree options=""
+  read -r uri key <<< "$(debian_archive)"
   [ -n "$uri" ] || return 1
+  [ -n "$key" ] && options="[signed-by=$key] "
   tree="$CACHE_DIR/apt-$suite"
   mkdir -p "$tree/lists/partial" "$tree/cache/archives/partial" "$dest"
-  echo "deb-src [trusted=yes] $uri $suite main" > "$tree/sources.list"
+  # A changed entry (another key, or an older tree that skipped the checks) starts from fresh lists.
+  if [ "$(cat "$tree/sources.list" 2>/dev/null)" != "deb-src $options$uri $suite main" ]; then
+    rm -rf "$tree/lists"; mkdir -p "$tree/lists/partial"
+    echo "deb-src $options$uri $suite main" > "$tree/sources.list"
+  fi
   : > "$tree/status"
   local opts=(-o Dir::Etc::SourceList="$tree/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o Dir::State::Lists="$tree/lists" -o Dir::Cache="$tree/cache" -o Dir::State::status="$tree/status"
@@ -117,11 +140,8 @@ fetch_juce() {
       rm -f "$work"/*
     fi
   done
-  if [ "$got" = 0 ]; then
-    log "no Debian source package with JUCE $JUCE_VERSION; trying the upstream tag"
-    git clone -q --depth 1 --branch "$JUCE_VERSION" https://github.com/juce-framework/JUCE.git "$target.tmp" >&2 \
-      || die "could not obtain JUCE $JUCE_VERSION; set HALCYRA_JUCE_DIR to a JUCE $JUCE_VERSION source tree"
-  fi
+  [ "$got" = 1 ] || die "no signed Debian source package of JUCE $JUCE_VERSION could be fetched (suites: $JUCE_SUITES);" \
+    "download JUCE $JUCE_VERSION from its authors, check it, and set HALCYRA_JUCE_DIR to the unpacked tree"
   [ "$(juce_version_of "$target.tmp")" = "$JUCE_VERSION" ] || die "the JUCE tree obtained is not version $JUCE_VERSION"
   rm -rf "$target"; mv "$target.tmp" "$target"; rm -rf "$work"
   touch "$target/.halcyra-ready"
