@@ -7,18 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-eval "$(scripts/setup.sh --print-env)"
-build=${HALCYRA_BUILD_ROOT:-build}/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" >/dev/null
-cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "$HALCYRA_JOBS"
+source scripts/environment.sh
+build="$build_root/release"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${juce_args[@]}" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING
+cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "$jobs"
 
 render="$build/tools/halcyra-render"
-out=${HALCYRA_BUILD_ROOT:-build}
 if [ $# -gt 0 ]; then
     "$render" "$@"
 else
-    "$render" -o "$out/demo.wav" --set mix=40
-    "$render" --impulse --analyse --plot "$out/demo-decay.png" -o "$out/demo-impulse.wav" --set mix=100
+    "$render" -o "$build_root/demo.wav" --set mix=40
+    "$render" --impulse --analyse --plot "$build_root/demo-decay.png" -o "$build_root/demo-impulse.wav" --set mix=100
 fi
 echo "The bundle is $build/Halcyra_artefacts/Release/VST3/Halcyra.vst3 (install: cmake --install $build)"

@@ -1,55 +1,44 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Halcyra and runs every test: the Release suites (core, plug-in, editor under
 # Xvfb, host-level tests and Steinberg's validator on the bundle), then the sanitizer builds and the fuzzers.
+# At the end (also after a failure) it prints each stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
 #   HALCYRA_QUICK=1 scripts/test.sh   the Release suites only
 #   HALCYRA_FUZZ_SECONDS=600 scripts/test.sh   fuzz each target for 10 minutes (default 60 s, 0 replays only)
 #   HALCYRA_STRESS_SECONDS=300 scripts/test.sh  run each stress test for 5 minutes (default 20 s)
+#   HALCYRA_JOBS=2 scripts/test.sh   build with two jobs (default: one per core, memory permitting)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-eval "$(scripts/setup.sh --print-env)"
-jobs=$HALCYRA_JOBS
-build_root=${HALCYRA_BUILD_ROOT:-build}
+source scripts/environment.sh
 
-configure_and_test() {
+# Most tests wait on threads, timers or a display rather than compute, so twice as many run as build jobs.
+test_jobs=$(( jobs * 2 ))
+
+# The ThreadSanitizer configuration builds and runs only the JUCE-free suites and the stress suite (the
+# host-level tests report inside JUCE's VST 3 wrapper under TSan and stay out for now).
+declare -A build_targets=([tsan]="halcyra_reverb_tests halcyra_engine_tests halcyra_patcher_tests halcyra_stress_tests")
+declare -A test_selection=([tsan]="-L ^(core|stress)$")
+
+# configure_build_test NAME CMAKE-ARGUMENTS...: one configuration in build/NAME, its stages timed.
+configure_build_test() {
     local name=$1; shift
-    local dir="$build_root/$name"
-    echo "== $name: configure"
-    cmake -S . -B "$dir" -G Ninja \
-        -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" "$@" >/dev/null
-    echo "== $name: build"
-    cmake --build "$dir" -j "$jobs"
-    echo "== $name: test"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+    local dir="$build_root/$name" targets=() selection=()
+    read -r -a targets <<< "${build_targets[$name]:-}"
+    read -r -a selection <<< "${test_selection[$name]:-}"
+    stage "$name: configure" cmake -S . -B "$dir" -G Ninja "${juce_args[@]}" "$@" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING
+    stage "$name: build" cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
+    stage "$name: test" ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --timeout 900 ${selection[@]+"${selection[@]}"}
 }
 
-SECONDS=0
-configure_and_test release -DCMAKE_BUILD_TYPE=Release
+configure_build_test release -DCMAKE_BUILD_TYPE=Release
 
 if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
-    # Leak checking stays on so that opening and closing editors is checked too.
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    configure_and_test asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=address -DHALCYRA_BUILD_BENCHMARKS=OFF
+    # Further configurations and cross-builds go here, each step through `stage` so that its time is listed.
 
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    configure_and_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF \
-        -DHALCYRA_CORE_ONLY=ON
-
-    # The stress suite under ThreadSanitizer: the plug-in code with JUCE, built for that suite alone (the
-    # host-level tests report inside JUCE's VST 3 wrapper under TSan and stay out for now).
-    tsan_shell_dir="$build_root/tsan-shell"
-    echo "== tsan-shell: configure"
-    cmake -S . -B "$tsan_shell_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread \
-        -DHALCYRA_BUILD_BENCHMARKS=OFF -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" >/dev/null
-    echo "== tsan-shell: build"
-    cmake --build "$tsan_shell_dir" -j "$jobs" --target halcyra_stress_tests
-    echo "== tsan-shell: test"
-    ctest --test-dir "$tsan_shell_dir" --output-on-failure -j "$jobs" --timeout 900 \
-        -R '^(ThreadStorm|Soak|NonFiniteAutomation)\.'
-
+    configure_build_test asan "${asan_args[@]}"
+    configure_build_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF
     scripts/fuzz.sh
 fi
-echo "== all tests passed in ${SECONDS}s"
+echo "== all tests passed"
