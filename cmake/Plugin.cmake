@@ -53,9 +53,10 @@ endif()
 # so the shared code links them privately and this target passes on only their headers and settings.)
 add_library(halcyra_shell INTERFACE)
 target_link_libraries(halcyra_shell INTERFACE Halcyra)
-target_include_directories(halcyra_shell INTERFACE $<TARGET_PROPERTY:Halcyra,INCLUDE_DIRECTORIES>)
-target_compile_definitions(halcyra_shell INTERFACE
-    $<FILTER:$<TARGET_PROPERTY:Halcyra,COMPILE_DEFINITIONS>,EXCLUDE,^JucePlugin_Build_|^JUCE_SHARED_CODE>)
+# Like JUCE's own plug-in wrappers, consumers leave out the definitions that mark the shared code itself.
+target_include_directories(halcyra_shell INTERFACE
+    $<TARGET_GENEX_EVAL:Halcyra,$<TARGET_PROPERTY:Halcyra,INCLUDE_DIRECTORIES>>)
+target_compile_definitions(halcyra_shell INTERFACE $<FILTER:$<TARGET_GENEX_EVAL:Halcyra,$<TARGET_PROPERTY:Halcyra,COMPILE_DEFINITIONS>>,EXCLUDE,^JucePlugin_Build_|^JUCE_SHARED_CODE>)
 
 # A static library of JUCE code the plug-in leaves out (a module, or a part of one compiled with other
 # settings), built against the shared code's headers and settings for the executables that need it.
