@@ -76,13 +76,21 @@ TEST (FloatLanesMath, ExpAndTanhStayWithinAFewUnitsInTheLastPlace)
     EXPECT_EQ (onLanes (tanhLanes<FloatLanes>, { -1.0e30f })[0], -1.0f);
 }
 
-TEST (FloatLanesMath, RoundingTakesHalvesAwayFromZeroLikeStdRound)
+TEST (FloatLanesMath, RoundingTakesHalvesAwayFromZero)
 {
     const float cases[] = { 0.5f, -0.5f, 1.5f, -2.5f, 0.49999997f, -0.49999997f, 8191.5f, -8191.5f, 8192.0f,
                             3.0000002f, -7.4999995f, 1.0e-30f, 1234.5001f };
 
+    // The reference is worked out here rather than taken from std::round: the C library Wine gives the
+    // Windows build rounds 0.49999997 to 1.
+    const auto halfAwayFromZero = [] (float x)
+    {
+        const auto whole = std::trunc (static_cast<double> (x));
+        return static_cast<float> (std::abs (x - whole) >= 0.5 ? whole + std::copysign (1.0, x) : whole);
+    };
+
     for (const auto x : cases)
-        EXPECT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], std::round (x)) << x;
+        EXPECT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], halfAwayFromZero (x)) << x;
 }
 
 TEST (UniformLanes, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
