@@ -46,9 +46,11 @@ set_source_files_properties(${halcyra_shell_source_files} PROPERTIES COMPILE_OPT
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(Halcyra_VST3 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vst3-exports.map")
 endif()
-# clang links a sanitizer's run time into executables only; an instrumented bundle takes it from its host.
+# clang links a sanitizer's run time into executables only; an instrumented bundle (VST 3 or LV2) takes it
+# from its host.
 if(HALCYRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(Halcyra_VST3 PRIVATE "-Wl,-z,undefs")
+    target_link_options(Halcyra_LV2 PRIVATE "-Wl,-z,undefs")
 endif()
 
 # The shell's code for tests, tools and benchmarks: the shared code with the headers and definitions it was
