@@ -34,6 +34,8 @@ struct DoublePair
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_sub_pd (a.lanes, b.lanes)); }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_mul_pd (a.lanes, b.lanes)); }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_div_pd (a.lanes, b.lanes)); }
+    /// a * b + c, rounded twice (SSE2 has no fused form).
+    friend DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept { return a * b + c; }
 
     friend DoublePair abs (DoublePair a) noexcept { return DoublePair (_mm_andnot_pd (_mm_set1_pd (-0.0), a.lanes)); }
     /// Whether both lanes of a are above b (false for NaN lanes).
@@ -73,6 +75,7 @@ struct DoublePair
     friend DoublePair operator- (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] - b.lanes[0], a.lanes[1] - b.lanes[1] }; }
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] * b.lanes[0], a.lanes[1] * b.lanes[1] }; }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] / b.lanes[0], a.lanes[1] / b.lanes[1] }; }
+    friend DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept { return a * b + c; }
 
     friend DoublePair abs (DoublePair a) noexcept { return { std::fabs (a.lanes[0]), std::fabs (a.lanes[1]) }; }
     friend bool allAbove (DoublePair a, double b) noexcept { return a.lanes[0] > b && a.lanes[1] > b; }
@@ -113,6 +116,10 @@ struct DoublePairQuad
     friend DoublePairQuad operator+ (DoublePairQuad a, DoublePairQuad b) noexcept { return { a.low + b.low, a.high + b.high }; }
     friend DoublePairQuad operator- (DoublePairQuad a, DoublePairQuad b) noexcept { return { a.low - b.low, a.high - b.high }; }
     friend DoublePairQuad operator* (DoublePairQuad a, DoublePairQuad b) noexcept { return { a.low * b.low, a.high * b.high }; }
+    friend DoublePairQuad mulAdd (DoublePairQuad a, DoublePairQuad b, DoublePairQuad c) noexcept
+    {
+        return { mulAdd (a.low, b.low, c.low), mulAdd (a.high, b.high, c.high) };
+    }
     friend bool allAbove (DoublePairQuad a, double b) noexcept { return allAbove (a.low, b) && allAbove (a.high, b); }
 
     DoublePair low, high;

@@ -2,7 +2,7 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 // Four doubles that take the same operations side by side; each lane rounds exactly as its scalar
-// counterpart would (no contraction, no reassociation).
+// counterpart would (no contraction, no reassociation), except that mulAdd is fused.
 
 #include <immintrin.h>
 
@@ -29,6 +29,8 @@ inline DoubleQuad operator+ (DoubleQuad a, DoubleQuad b) noexcept { return Doubl
 inline DoubleQuad operator- (DoubleQuad a, DoubleQuad b) noexcept { return DoubleQuad (_mm256_sub_pd (a.lanes, b.lanes)); }
 inline DoubleQuad operator* (DoubleQuad a, DoubleQuad b) noexcept { return DoubleQuad (_mm256_mul_pd (a.lanes, b.lanes)); }
 inline DoubleQuad operator/ (DoubleQuad a, DoubleQuad b) noexcept { return DoubleQuad (_mm256_div_pd (a.lanes, b.lanes)); }
+/// a * b + c in one rounding.
+inline DoubleQuad mulAdd (DoubleQuad a, DoubleQuad b, DoubleQuad c) noexcept { return DoubleQuad (_mm256_fmadd_pd (a.lanes, b.lanes, c.lanes)); }
 
 inline DoubleQuad abs (DoubleQuad a) noexcept { return DoubleQuad (_mm256_andnot_pd (_mm256_set1_pd (-0.0), a.lanes)); }
 

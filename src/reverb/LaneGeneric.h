@@ -16,3 +16,16 @@
 #else
  #define HALCYRA_KERNEL
 #endif
+
+namespace halcyra
+{
+
+/** a * b + c. The AVX2 quads fuse it into one rounding; doubles and the SSE2 pairs round twice. Each path
+    stays deterministic, and the paths agree within the core's 1e-12.
+*/
+inline double mulAdd (double a, double b, double c) noexcept
+{
+    return a * b + c;
+}
+
+} // namespace halcyra
