@@ -54,6 +54,18 @@ struct Avx2Lanes
         weighTransposed (line + index[0], line + index[1], line + index[2], line + index[3], at.f, out);
     }
 
+    /** One read at ring position readIndex with the operations of a lane of read4 (GenDelay::interpolate
+        rounds each mulAdd twice), so a kernel's single samples give the bits of its runs.
+    */
+    static double read1 (const double* line, std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept
+    {
+        const auto at = GenDelay::positionOf (readIndex, mask, maxDelay, delay);
+        const double* const s = line + at.frame;
+        return GenDelay::weighted (DoubleQuad (s[0]), DoubleQuad (s[1]), DoubleQuad (s[2]), DoubleQuad (s[3]),
+                                   DoubleQuad (at.fraction))
+            .first();
+    }
+
     /** Four taps of depth depthMs at the given phases. Without 64-bit integer conversions the table position
         is taken apart in doubles: every step is exact (integers, powers of two), so the result is identical
         to CosineTable::lookup.

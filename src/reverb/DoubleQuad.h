@@ -21,6 +21,7 @@ struct DoubleQuad
 
     static DoubleQuad load (const double* p) noexcept { return DoubleQuad (_mm256_loadu_pd (p)); }
     void store (double* p) const noexcept { _mm256_storeu_pd (p, lanes); }
+    double first() const noexcept { return _mm256_cvtsd_f64 (lanes); }
 
     __m256d lanes;
 };

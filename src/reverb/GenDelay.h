@@ -76,27 +76,44 @@ public:
     static double interpolate (const double* data, std::int64_t readIndex, std::int32_t mask, double maxDelay,
                                double delay) noexcept
     {
+        const auto at = positionOf (readIndex, mask, maxDelay, delay);
+        const double* s = data + at.frame;
+        return weighted (s[0], s[1], s[2], s[3], at.fraction);
+    }
+
+    /// Where a read falls: the first of its four frames (masked) and the fraction past it.
+    struct ReadPosition
+    {
+        std::int64_t frame;
+        double fraction;
+    };
+
+    static ReadPosition positionOf (std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept
+    {
         // Always positive, so truncation is floor.
         const double position = static_cast<double> (readIndex + mask + 1) - clampDelay (delay, maxDelay);
         const auto whole = static_cast<std::int64_t> (position);
-        const double f = position - static_cast<double> (whole);
-        const double* s = data + (whole & mask);
-        return weighted (s[0], s[1], s[2], s[3], f);
+        return { whole & mask, position - static_cast<double> (whole) };
     }
 
     /** The four points at nodes -1, 0, 1, 2 weighted for fraction f: on doubles, or on lanes of reads (any
-        T built from a double that has +, - and *) with the same rounding in each.
+        T built from a double that has +, -, * and mulAdd) with the same operations in each lane.
+
+        The cubic Lagrange weights summed up as one polynomial in f, s1 + f (p1 + f (p2 + f p3)), evaluated
+        by Horner's rule: 13 operations where the four weights take 21. At f = 0 it is s1 exactly.
     */
     template <class T>
     HALCYRA_LANE_GENERIC static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
     {
-        // -0.1666667 rather than -1/6: the outer weights are meant to carry this rounding.
-        const T outer (-0.1666667), half (0.5), one (1.0), two (2.0);
-        const T cm1 = outer * f * (one - f) * (two - f);
-        const T c0 = half * (f + one) * (one - f) * (two - f);
-        const T c1 = half * (f + one) * f * (two - f);
-        const T c2 = outer * (f + one) * f * (one - f);
-        return cm1 * s0 + c0 * s1 + c1 * s2 + c2 * s3;
+        // The outer weights carry -0.1666667 rather than -1/6, and so do the coefficients they add to: this
+        // rounding is part of the sound.
+        constexpr double outer = -0.1666667;
+        const T k (outer), half (0.5), minusThreeK (-3.0 * outer);
+        const T p3 = mulAdd (k, s0 - s3, half * (s1 - s2));
+        const T p2 = mulAdd (half, s2, minusThreeK * s0) - s1;
+        // Every weight but the one on s2 vanishes at f = 1, whatever the outer factor: p1 + p2 + p3 = s2 - s1.
+        const T p1 = (s2 - s1) - (p2 + p3);
+        return mulAdd (mulAdd (mulAdd (p3, f, p2), f, p1), f, s1);
     }
 
     /// Writes x at index, and into the mirror past the end when it is one of the first three frames.

@@ -61,6 +61,12 @@ struct ScalarLanes
     }
 #endif
 
+    /// One read at ring position readIndex, as a lane of read4 makes it.
+    static double read1 (const double* line, std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept
+    {
+        return GenDelay::interpolate (line, readIndex, mask, maxDelay, delay);
+    }
+
     /// Four taps of depth depthMs at the given phases.
     static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {

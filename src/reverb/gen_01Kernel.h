@@ -170,7 +170,7 @@ PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& 
     const bool delayReadsSeeOnlyOlder = maxDelay > 3.0 && maxDelay <= mask && delayStepsLongerThan (3.0, delays);
     const auto readAfterWrite = [&] (std::size_t slot)
     {
-        return delayReadsSeeOnlyOlder ? reads[slot] : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
+        return delayReadsSeeOnlyOlder ? reads[slot] : Lanes::read1 (lines.data[slot], ring, mask, maxDelay, delays[slot]);
     };
 
     DoublePair d6 (0.0), d8 (0.0);

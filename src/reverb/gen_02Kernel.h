@@ -105,7 +105,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             for (std::size_t j = 0; j < count; ++j)
             {
                 write (j);
-                x0[j] = GenDelay::interpolate (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * b.c.inputGain;
+                x0[j] = Lanes::read1 (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * b.c.inputGain;
             }
 
         // Each tap for the whole run, then each line's delays for the whole run (unused lanes are harmless).
