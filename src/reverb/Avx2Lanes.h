@@ -27,9 +27,12 @@ struct Avx2Lanes
                        double maxDelay, double* out) noexcept
     {
         const auto at = positions (delays, bases, mask, maxDelay);
-        alignas (16) std::int32_t index[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
-        weighTransposed (lines[0] + index[0], lines[1] + index[1], lines[2] + index[2], lines[3] + index[3], at.f, out);
+        // The four reads' first frames as addresses, added side by side.
+        const __m256i offsets = _mm256_slli_epi64 (_mm256_cvtepi32_epi64 (at.index), 3);
+        alignas (32) const double* starts[4];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (starts),
+                            _mm256_add_epi64 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lines)), offsets));
+        weighTransposed (starts[0], starts[1], starts[2], starts[3], at.f).store (out);
     }
 
     /** read4 with every lane on one line: consecutive samples, which mostly read consecutive frames. Then
@@ -38,20 +41,26 @@ struct Avx2Lanes
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
                           double maxDelay, double* out) noexcept
     {
+        readRun (line, delays, bases, mask, maxDelay).store (out);
+    }
+
+    /// readRun4 with the reads left in the register.
+    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                         double maxDelay) noexcept
+    {
         const auto at = positions (delays, bases, mask, maxDelay);
-        const int first = _mm_cvtsi128_si32 (at.index);
-        const __m128i consecutive = _mm_add_epi32 (_mm_set1_epi32 (first), _mm_setr_epi32 (0, 1, 2, 3));
-        if (first <= mask - 3 && _mm_movemask_epi8 (_mm_cmpeq_epi32 (at.index, consecutive)) == 0xFFFF)
-        {
-            const double* const p = line + first;
-            GenDelay::weighted (DoubleQuad::load (p), DoubleQuad::load (p + 1), DoubleQuad::load (p + 2),
-                                DoubleQuad::load (p + 3), DoubleQuad (at.f))
-                .store (out);
-            return;
-        }
+        const double* const first = line + _mm_cvtsi128_si32 (at.index);
+        // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
+        // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
+        const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
+        const __m128i apart = _mm_xor_si128 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0));
+        if (_mm_testz_si128 (apart, apart))
+            return GenDelay::weighted (DoubleQuad::load (first), DoubleQuad::load (first + 1), DoubleQuad::load (first + 2),
+                                       DoubleQuad::load (first + 3), DoubleQuad (at.f));
+
         alignas (16) std::int32_t index[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
-        weighTransposed (line + index[0], line + index[1], line + index[2], line + index[3], at.f, out);
+        return weighTransposed (first, line + index[1], line + index[2], line + index[3], at.f);
     }
 
     /** One read at ring position readIndex with the operations of a lane of read4 (GenDelay::interpolate
@@ -122,8 +131,7 @@ private:
     }
 
     /// Rows hold the four frames of one read (contiguous thanks to the mirror); transposed to points.
-    static void weighTransposed (const double* a, const double* b, const double* c, const double* d, __m256d f,
-                                 double* out) noexcept
+    static Quad weighTransposed (const double* a, const double* b, const double* c, const double* d, __m256d f) noexcept
     {
         const __m256d r0 = _mm256_loadu_pd (a);
         const __m256d r1 = _mm256_loadu_pd (b);
@@ -137,7 +145,7 @@ private:
         const __m256d s1 = _mm256_permute2f128_pd (t1, t3, 0x20);
         const __m256d s2 = _mm256_permute2f128_pd (t0, t2, 0x31);
         const __m256d s3 = _mm256_permute2f128_pd (t1, t3, 0x31);
-        GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f)).store (out);
+        return GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f));
     }
 };
 

@@ -21,8 +21,8 @@ struct ScalarLanes
                        double maxDelay, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        read2 (lines, delays, bases, mask, maxDelay, out);
-        read2 (lines + 2, delays + 2, bases + 2, mask, maxDelay, out + 2);
+        read2 (lines, delays, bases, mask, maxDelay).store (out);
+        read2 (lines + 2, delays + 2, bases + 2, mask, maxDelay).store (out + 2);
 #else
         for (int k = 0; k < 4; ++k)
             out[k] = GenDelay::interpolate (lines[k], static_cast<std::int64_t> (bases[k]) - mask - 1, mask, maxDelay,
@@ -34,14 +34,27 @@ struct ScalarLanes
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
                           double maxDelay, double* out) noexcept
     {
+        readRun (line, delays, bases, mask, maxDelay).store (out);
+    }
+
+    /// readRun4 with the reads left in registers.
+    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                         double maxDelay) noexcept
+    {
         const double* const lines[4] { line, line, line, line };
-        read4 (lines, delays, bases, mask, maxDelay, out);
+#if HALCYRA_DOUBLE_PAIR_SSE2
+        return { read2 (lines, delays, bases, mask, maxDelay), read2 (lines + 2, delays + 2, bases + 2, mask, maxDelay) };
+#else
+        double reads[4];
+        read4 (lines, delays, bases, mask, maxDelay, reads);
+        return Quad::load (reads);
+#endif
     }
 
 #if HALCYRA_DOUBLE_PAIR_SSE2
     /// Two reads, one line per lane, with the operations of GenDelay::interpolate in the same order.
-    static void read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out) noexcept
+    static DoublePair read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
+                             double maxDelay) noexcept
     {
         const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
         const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
@@ -55,9 +68,8 @@ struct ScalarLanes
         // Two points of each line per load (contiguous thanks to the mirror), regrouped by node.
         const __m128d a01 = _mm_loadu_pd (a), a23 = _mm_loadu_pd (a + 2);
         const __m128d b01 = _mm_loadu_pd (b), b23 = _mm_loadu_pd (b + 2);
-        GenDelay::weighted (DoublePair (_mm_unpacklo_pd (a01, b01)), DoublePair (_mm_unpackhi_pd (a01, b01)),
-                            DoublePair (_mm_unpacklo_pd (a23, b23)), DoublePair (_mm_unpackhi_pd (a23, b23)), f)
-            .store (out);
+        return GenDelay::weighted (DoublePair (_mm_unpacklo_pd (a01, b01)), DoublePair (_mm_unpackhi_pd (a01, b01)),
+                                   DoublePair (_mm_unpacklo_pd (a23, b23)), DoublePair (_mm_unpackhi_pd (a23, b23)), f);
     }
 #endif
 
