@@ -1,0 +1,29 @@
+#pragma once
+
+#include "reverb/CosineTable.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace halcyra::test
+{
+
+/** The four-at-a-time operations of one Lanes type as plain functions, so a test built for any CPU can
+    call the AVX2 ones (built for AVX2 in their own unit) on a CPU that has it.
+*/
+struct LaneEntryPoints
+{
+    const char* name;
+    void (*read4) (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
+                   double maxDelay, double* out) noexcept;
+    void (*readRun4) (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                      double maxDelay, double* out) noexcept;
+    double (*read1) (const double* line, std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept;
+    void (*taps4) (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept;
+    void (*tanh4) (const double* x, double* out) noexcept;
+};
+
+/// The baseline lanes, and the AVX2 lanes where this build and CPU run them.
+std::vector<LaneEntryPoints> laneEntryPointsOfThisCpu();
+
+} // namespace halcyra::test
