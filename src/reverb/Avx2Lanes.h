@@ -75,37 +75,34 @@ struct Avx2Lanes
             .first();
     }
 
-    /** Four taps of depth depthMs at the given phases. Without 64-bit integer conversions the table position
-        is taken apart in doubles: every step is exact (integers, powers of two), so the result is identical
-        to CosineTable::lookup.
+    /** Four taps of depth depthMs at the given phases, with the arithmetic of CosineTable::lookup: the
+        truncated table position is taken apart exactly in doubles and integer lanes, so the result is
+        identical.
     */
     static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {
-        const __m256d steps = _mm256_set1_pd (CosineTable::phaseSteps);
-        const __m256d perStep = _mm256_set1_pd (1.0 / CosineTable::phaseSteps);
-        const __m256d entrySteps = _mm256_set1_pd (static_cast<double> (1 << CosineTable::fractionBits));
-        const __m256d perEntryStep = _mm256_set1_pd (1.0 / (1 << CosineTable::fractionBits));
-        const __m256d zero = _mm256_setzero_pd();
-        const __m128i lastEntry = _mm_set1_epi32 (static_cast<int> (CosineTable::length) - 1);
-        const __m256d scaled = _mm256_mul_pd (_mm256_loadu_pd (phases), steps);
-        const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), scaled);
-        const __m256d inRange = _mm256_cmp_pd (magnitude, _mm256_set1_pd (CosineTable::scaledPhaseLimit), _CMP_LT_OQ);
-        const __m256d truncated = _mm256_blendv_pd (zero, _mm256_round_pd (scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), inRange);
-        // The truncated position modulo 2^32, then split into entry and fraction steps.
-        const __m256d cycles = _mm256_floor_pd (_mm256_mul_pd (truncated, perStep));
-        const __m256d whole = _mm256_sub_pd (truncated, _mm256_mul_pd (cycles, steps));
-        const __m256d entry = _mm256_floor_pd (_mm256_mul_pd (whole, perEntryStep));
-        const __m256d fraction = _mm256_mul_pd (_mm256_sub_pd (whole, _mm256_mul_pd (entry, entrySteps)),
-                                                _mm256_set1_pd (CosineTable::fractionScale));
+        const __m256d scaled = _mm256_mul_pd (_mm256_loadu_pd (phases), _mm256_set1_pd (CosineTable::phaseSteps));
+        __m256d whole = _mm256_round_pd (scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        // The phasor's phases lie within a cycle or two; anything far outside is wrapped to one cycle first.
+        if (! allWithin (scaled, shiftedSteps))
+            whole = wrappedToOneCycle (scaled, whole);
 
-        const __m128i index = _mm256_cvttpd_epi32 (entry);
-        const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), lastEntry);
+        // whole + 1.5 * 2^52 holds whole in its low mantissa bits, in two's complement; their low 32 are the
+        // phase modulo one cycle, as the truncation to 32 bits gives it.
+        const __m256i bits = _mm256_castpd_si256 (_mm256_add_pd (whole, _mm256_set1_pd (shifter)));
+        const __m256i lastEntry = _mm256_set1_epi64x (static_cast<long long> (CosineTable::length) - 1);
+        const __m256i entry = _mm256_and_si256 (_mm256_srli_epi64 (bits, CosineTable::fractionBits), lastEntry);
+        const __m256i next = _mm256_and_si256 (_mm256_add_epi64 (entry, _mm256_set1_epi64x (1)), lastEntry);
+        const __m256i fractionSteps = _mm256_and_si256 (bits, _mm256_set1_epi64x ((1 << CosineTable::fractionBits) - 1));
+        // The steps within the entry, exactly as a double: or-ed into the mantissa of 2^52, which is taken off.
+        const __m256d twoToThe52 = _mm256_set1_pd (4503599627370496.0);
+        const __m256d steps = _mm256_sub_pd (_mm256_or_pd (_mm256_castsi256_pd (fractionSteps), twoToThe52), twoToThe52);
+        const DoubleQuad fraction (_mm256_mul_pd (steps, _mm256_set1_pd (CosineTable::fractionScale)));
+
         const double* const t = table.getData();
-        const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-        const DoubleQuad here (_mm256_mask_i32gather_pd (zero, t, index, all, 8));
-        const DoubleQuad there (_mm256_mask_i32gather_pd (zero, t, next, all, 8));
-        const auto value = CosineTable::between (here, there, DoubleQuad (fraction));
-        LfoTaps::modulationMs (value, DoubleQuad (depthMs)).store (out);
+        const DoubleQuad here (_mm256_i64gather_pd (t, entry, 8));
+        const DoubleQuad there (_mm256_i64gather_pd (t, next, 8));
+        LfoTaps::modulationMs (CosineTable::between (here, there, fraction), DoubleQuad (depthMs)).store (out);
     }
 
     static void tanh4 (const double* x, double* out) noexcept
@@ -114,6 +111,31 @@ struct Avx2Lanes
     }
 
 private:
+    /// 1.5 * 2^52: added to a whole number of magnitude below 2^51, it leaves that number in the low mantissa bits.
+    static constexpr double shifter = 6755399441055744.0;
+    /// The magnitude below which a whole number survives the shifter's addition: 2^51.
+    static constexpr double shiftedSteps = 2251799813685248.0;
+
+    /// Whether every lane of x lies strictly within +-limit (false for NaN lanes).
+    static bool allWithin (__m256d x, double limit) noexcept
+    {
+        const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), x);
+        return _mm256_movemask_pd (_mm256_cmp_pd (magnitude, _mm256_set1_pd (limit), _CMP_LT_OQ)) == 0xF;
+    }
+
+    /** The truncated scaled phase modulo one cycle, in [0, 2^32), and 0 where the scaled phase is NaN or
+        beyond CosineTable's 64-bit limit. Every step is exact (whole numbers, powers of two).
+    */
+    static __m256d wrappedToOneCycle (__m256d scaled, __m256d whole) noexcept
+    {
+        const __m256d steps = _mm256_set1_pd (CosineTable::phaseSteps);
+        const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), scaled);
+        const __m256d inRange = _mm256_cmp_pd (magnitude, _mm256_set1_pd (CosineTable::scaledPhaseLimit), _CMP_LT_OQ);
+        const __m256d kept = _mm256_and_pd (whole, inRange);
+        const __m256d cycles = _mm256_floor_pd (_mm256_mul_pd (kept, _mm256_set1_pd (1.0 / CosineTable::phaseSteps)));
+        return _mm256_sub_pd (kept, _mm256_mul_pd (cycles, steps));
+    }
+
     /// Where four reads fall: the first of their four frames (masked) and the fraction between.
     struct Positions
     {
