@@ -1,9 +1,15 @@
+#include "LaneEntryPoints.h"
+#include "TestSignals.h"
+
 #include "reverb/GenDelay.h"
 #include "reverb/ReverbDataRefs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace halcyra
 {
@@ -124,6 +130,56 @@ TEST_F (LineFixture, FractionalReadsUseTheFourLagrangeWeights)
         EXPECT_NEAR (y, expected, 1e-14) << "f = " << t;
         EXPECT_GT (std::fabs (y - exactSixth), 1e-9) << "the outer weights use 0.1666667, not 1/6";
     }
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+// The kernels read four at a time and, at a block's odd samples, one at a time: on one lane type every
+// form must give the same bits, or the output would depend on the block size. Across lane types (one
+// rounding in mulAdd or two) the reads agree closely with the line's own.
+TEST (LaneReads, EveryFormGivesTheSameBitsAndAgreesWithTheLine)
+{
+    constexpr std::int32_t mask = 63; // a short ring, so runs reach its end
+    constexpr double maxDelay = 48.0;
+    // Two lines of noise, each with the three-frame mirror of its start past the end.
+    std::vector<double> storage[2] { test::noise (mask + 4, 3), test::noise (mask + 4, 4) };
+    for (auto& line : storage)
+        std::copy (line.begin(), line.begin() + GenDelay::mirrorFrames, line.begin() + mask + 1);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { std::int64_t ring; double delays[4]; } runs[] = {
+        { 10, { 5.25, 5.3, 5.35, 5.4 } },    // consecutive frames
+        { 10, { 5.9, 6.05, 6.1, 6.2 } },     // the delay crosses a whole sample inside the run
+        { 59, { 1.5, 1.5, 1.5, 1.5 } },      // the frames reach the mirror
+        { 61, { 2.75, 2.75, 2.75, 2.75 } },  // the run wraps around the ring's end
+        { 0, { 0.0, -3.0, nan, 1.0e9 } },    // clamped to one sample and to the longest delay
+        { 30, { 47.999, 1.0, 17.0, 3.5 } },
+    };
+    for (const auto& lanes : test::laneEntryPointsOfThisCpu())
+        for (const auto& run : runs)
+        {
+            double bases[4], oneLine[4], twoLines[4];
+            for (int j = 0; j < 4; ++j)
+                bases[j] = static_cast<double> (((run.ring + j) & mask) + mask + 1);
+            lanes.readRun4 (storage[0].data(), run.delays, bases, mask, maxDelay, oneLine);
+            const double* const alternating[4] { storage[0].data(), storage[1].data(), storage[0].data(), storage[1].data() };
+            lanes.read4 (alternating, run.delays, bases, mask, maxDelay, twoLines);
+
+            for (int j = 0; j < 4; ++j)
+            {
+                const auto ring = (run.ring + j) & mask;
+                const double* const line = alternating[j];
+                const double single = lanes.read1 (line, ring, mask, maxDelay, run.delays[j]);
+                const double singleOnFirst = lanes.read1 (storage[0].data(), ring, mask, maxDelay, run.delays[j]);
+                const auto where = ::testing::Message() << lanes.name << ", ring " << run.ring << ", lane " << j;
+                EXPECT_TRUE (sameBits (oneLine[j], singleOnFirst)) << where << ": " << oneLine[j] << " against " << singleOnFirst;
+                EXPECT_TRUE (sameBits (twoLines[j], single)) << where << ": " << twoLines[j] << " against " << single;
+                EXPECT_NEAR (single, GenDelay::interpolate (line, ring, mask, maxDelay, run.delays[j]), 1e-15) << where;
+            }
+        }
 }
 
 TEST_F (LineFixture, SetupClearsAndRestartsIndicesBeyondTheNewLength)

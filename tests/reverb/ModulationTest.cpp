@@ -1,10 +1,15 @@
+#include "LaneEntryPoints.h"
+
 #include "reverb/CosineTable.h"
 #include "reverb/LfoPhasor.h"
+#include "reverb/LfoTaps.h"
 #include "reverb/ReverbDataRefs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace halcyra
 {
@@ -50,6 +55,37 @@ TEST_F (TableFixture, InterpolationDividesByTwoToTheEighteenMinusOne)
 
     const double lastStep = table.lookup (phaseOf (12, 0x3FFFF));
     EXPECT_NEAR (lastStep, entries[13], 1e-15) << "the top fraction lands on the next entry";
+}
+
+// The kernels take the table position apart their own ways; every tap must still be the lookup's bits. Each
+// row of four mixes phases the fast forms handle with ones they hand on to the general form.
+TEST_F (TableFixture, LaneTapsGiveTheLookupsBits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double rows[][4] = {
+        { 0.0, 0.25, 0.5, 1.0 },                        // the quarter points and the cycle's end
+        { 1.3, 1.5, 0.9999999999, 1e-12 },               // the phasor's range with the offsets added
+        { -0.25, -1.7, -3e-10, 2.75 },                   // negative phases wrap too
+        { phaseOf (16383, 0x3FFFF), phaseOf (0, 1), 0.46 + 1.0 / 4294967296.0, 0.12 },
+        // Around 2^51 steps, where the shift stops holding whole steps: odd step counts lose their last bit.
+        { 524287.9, -524287.9, 524288.0 + 3.0 / 4294967296.0, -(1048576.0 + 5.0 / 4294967296.0) },
+        { 1.0e12, nan, inf, -2.1e9 },                    // beyond the 64-bit range, NaN and infinity read entry 0
+        { 0.3, 0.3, 0.3, nan },                          // one odd lane among ordinary ones
+    };
+    const double depthMs = 1.3;
+    for (const auto& lanes : test::laneEntryPointsOfThisCpu())
+        for (const auto& row : rows)
+        {
+            double taps[4];
+            lanes.taps4 (table, row, depthMs, taps);
+            for (int k = 0; k < 4; ++k)
+            {
+                const double expected = LfoTaps::modulationMs (table.lookup (row[k]), depthMs);
+                EXPECT_EQ (std::memcmp (&taps[k], &expected, sizeof (double)), 0)
+                    << lanes.name << ", phase " << row[k] << ": " << taps[k] << " against " << expected;
+            }
+        }
 }
 
 TEST (LfoPhasor, WrapsTheStoredPhaseOnceBeforeUse)
