@@ -41,10 +41,26 @@ struct ScalarLanes
     static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
                          double maxDelay) noexcept
     {
-        const double* const lines[4] { line, line, line, line };
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        return { read2 (lines, delays, bases, mask, maxDelay), read2 (lines + 2, delays + 2, bases + 2, mask, maxDelay) };
+        const auto low = positions2 (delays, bases, mask, maxDelay);
+        const auto high = positions2 (delays + 2, bases + 2, mask, maxDelay);
+        const __m128i index = _mm_unpacklo_epi64 (low.index, high.index);
+        const double* const first = line + _mm_cvtsi128_si32 (index);
+        // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
+        // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
+        const __m128i fromFirst = _mm_sub_epi32 (index, _mm_setr_epi32 (0, 1, 2, 3));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0))) == 0xFFFF)
+        {
+            const DoublePair p0 = DoublePair::load (first), p1 = DoublePair::load (first + 1);
+            const DoublePair p2 = DoublePair::load (first + 2), p3 = DoublePair::load (first + 3);
+            return { GenDelay::weighted (p0, p1, p2, p3, low.f),
+                     GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f) };
+        }
+        return { weighPair (first, line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4)), low.f),
+                 weighPair (line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 8)),
+                            line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 12)), high.f) };
 #else
+        const double* const lines[4] { line, line, line, line };
         double reads[4];
         read4 (lines, delays, bases, mask, maxDelay, reads);
         return Quad::load (reads);
@@ -56,20 +72,9 @@ struct ScalarLanes
     static DoublePair read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                              double maxDelay) noexcept
     {
-        const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
-        const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
-        // Positive and below 2^31, so 32-bit truncation is floor.
-        const __m128i whole = _mm_cvttpd_epi32 (position);
-        const DoublePair f (_mm_sub_pd (position, _mm_cvtepi32_pd (whole)));
-        const __m128i index = _mm_and_si128 (whole, _mm_set1_epi32 (mask));
-        const double* const a = lines[0] + _mm_cvtsi128_si32 (index);
-        const double* const b = lines[1] + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4));
-
-        // Two points of each line per load (contiguous thanks to the mirror), regrouped by node.
-        const __m128d a01 = _mm_loadu_pd (a), a23 = _mm_loadu_pd (a + 2);
-        const __m128d b01 = _mm_loadu_pd (b), b23 = _mm_loadu_pd (b + 2);
-        return GenDelay::weighted (DoublePair (_mm_unpacklo_pd (a01, b01)), DoublePair (_mm_unpackhi_pd (a01, b01)),
-                                   DoublePair (_mm_unpacklo_pd (a23, b23)), DoublePair (_mm_unpackhi_pd (a23, b23)), f);
+        const auto at = positions2 (delays, bases, mask, maxDelay);
+        return weighPair (lines[0] + _mm_cvtsi128_si32 (at.index), lines[1] + _mm_cvtsi128_si32 (_mm_srli_si128 (at.index, 4)),
+                          at.f);
     }
 #endif
 
@@ -122,6 +127,34 @@ struct ScalarLanes
             out[k] = std::tanh (x[k]);
 #endif
     }
+
+#if HALCYRA_DOUBLE_PAIR_SSE2
+private:
+    /// Where two reads fall: the first of their four frames (masked, in the low two integers) and the fraction.
+    struct Positions
+    {
+        __m128i index;
+        DoublePair f;
+    };
+
+    static Positions positions2 (const double* delays, const double* bases, std::int32_t mask, double maxDelay) noexcept
+    {
+        const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
+        const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
+        // Positive and below 2^31, so 32-bit truncation is floor.
+        const __m128i whole = _mm_cvttpd_epi32 (position);
+        return { _mm_and_si128 (whole, _mm_set1_epi32 (mask)), DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
+    }
+
+    /// Two reads' four frames each (contiguous thanks to the mirror), two points per load, regrouped by node.
+    static DoublePair weighPair (const double* a, const double* b, DoublePair f) noexcept
+    {
+        const __m128d a01 = _mm_loadu_pd (a), a23 = _mm_loadu_pd (a + 2);
+        const __m128d b01 = _mm_loadu_pd (b), b23 = _mm_loadu_pd (b + 2);
+        return GenDelay::weighted (DoublePair (_mm_unpacklo_pd (a01, b01)), DoublePair (_mm_unpackhi_pd (a01, b01)),
+                                   DoublePair (_mm_unpacklo_pd (a23, b23)), DoublePair (_mm_unpackhi_pd (a23, b23)), f);
+    }
+#endif
 };
 
 } // namespace halcyra
