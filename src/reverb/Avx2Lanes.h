@@ -152,21 +152,20 @@ private:
         return { _mm_and_si128 (_mm256_cvttpd_epi32 (whole), _mm_set1_epi32 (mask)), _mm256_sub_pd (position, whole) };
     }
 
-    /// Rows hold the four frames of one read (contiguous thanks to the mirror); transposed to points.
+    /** Rows hold the four frames of one read (contiguous thanks to the mirror), regrouped by node: the halves
+        of rows a and c, and of b and d, go into one register each as they load (which needs no shuffle
+        unit), so four unpacks finish the transpose.
+    */
     static Quad weighTransposed (const double* a, const double* b, const double* c, const double* d, __m256d f) noexcept
     {
-        const __m256d r0 = _mm256_loadu_pd (a);
-        const __m256d r1 = _mm256_loadu_pd (b);
-        const __m256d r2 = _mm256_loadu_pd (c);
-        const __m256d r3 = _mm256_loadu_pd (d);
-        const __m256d t0 = _mm256_unpacklo_pd (r0, r1);
-        const __m256d t1 = _mm256_unpackhi_pd (r0, r1);
-        const __m256d t2 = _mm256_unpacklo_pd (r2, r3);
-        const __m256d t3 = _mm256_unpackhi_pd (r2, r3);
-        const __m256d s0 = _mm256_permute2f128_pd (t0, t2, 0x20);
-        const __m256d s1 = _mm256_permute2f128_pd (t1, t3, 0x20);
-        const __m256d s2 = _mm256_permute2f128_pd (t0, t2, 0x31);
-        const __m256d s3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+        const __m256d ac01 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (a)), _mm_loadu_pd (c), 1);
+        const __m256d ac23 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (a + 2)), _mm_loadu_pd (c + 2), 1);
+        const __m256d bd01 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (b)), _mm_loadu_pd (d), 1);
+        const __m256d bd23 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (b + 2)), _mm_loadu_pd (d + 2), 1);
+        const __m256d s0 = _mm256_unpacklo_pd (ac01, bd01);
+        const __m256d s1 = _mm256_unpackhi_pd (ac01, bd01);
+        const __m256d s2 = _mm256_unpacklo_pd (ac23, bd23);
+        const __m256d s3 = _mm256_unpackhi_pd (ac23, bd23);
         return GenDelay::weighted (DoubleQuad (s0), DoubleQuad (s1), DoubleQuad (s2), DoubleQuad (s3), DoubleQuad (f));
     }
 };
