@@ -36,6 +36,7 @@ struct DoublePair
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_div_pd (a.lanes, b.lanes)); }
     /// a * b + c, rounded twice (SSE2 has no fused form).
     friend DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept { return a * b + c; }
+    friend DoublePair mulSub (DoublePair a, DoublePair b, DoublePair c) noexcept { return a * b - c; }
 
     friend DoublePair abs (DoublePair a) noexcept { return DoublePair (_mm_andnot_pd (_mm_set1_pd (-0.0), a.lanes)); }
     /// Whether both lanes of a are above b (false for NaN lanes).
@@ -76,6 +77,7 @@ struct DoublePair
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] * b.lanes[0], a.lanes[1] * b.lanes[1] }; }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return { a.lanes[0] / b.lanes[0], a.lanes[1] / b.lanes[1] }; }
     friend DoublePair mulAdd (DoublePair a, DoublePair b, DoublePair c) noexcept { return a * b + c; }
+    friend DoublePair mulSub (DoublePair a, DoublePair b, DoublePair c) noexcept { return a * b - c; }
 
     friend DoublePair abs (DoublePair a) noexcept { return { std::fabs (a.lanes[0]), std::fabs (a.lanes[1]) }; }
     friend bool allAbove (DoublePair a, double b) noexcept { return a.lanes[0] > b && a.lanes[1] > b; }
@@ -119,6 +121,10 @@ struct DoublePairQuad
     friend DoublePairQuad mulAdd (DoublePairQuad a, DoublePairQuad b, DoublePairQuad c) noexcept
     {
         return { mulAdd (a.low, b.low, c.low), mulAdd (a.high, b.high, c.high) };
+    }
+    friend DoublePairQuad mulSub (DoublePairQuad a, DoublePairQuad b, DoublePairQuad c) noexcept
+    {
+        return { mulSub (a.low, b.low, c.low), mulSub (a.high, b.high, c.high) };
     }
     friend bool allAbove (DoublePairQuad a, double b) noexcept { return allAbove (a.low, b) && allAbove (a.high, b); }
 

@@ -32,6 +32,8 @@ inline DoubleQuad operator* (DoubleQuad a, DoubleQuad b) noexcept { return Doubl
 inline DoubleQuad operator/ (DoubleQuad a, DoubleQuad b) noexcept { return DoubleQuad (_mm256_div_pd (a.lanes, b.lanes)); }
 /// a * b + c in one rounding.
 inline DoubleQuad mulAdd (DoubleQuad a, DoubleQuad b, DoubleQuad c) noexcept { return DoubleQuad (_mm256_fmadd_pd (a.lanes, b.lanes, c.lanes)); }
+/// a * b - c in one rounding.
+inline DoubleQuad mulSub (DoubleQuad a, DoubleQuad b, DoubleQuad c) noexcept { return DoubleQuad (_mm256_fmsub_pd (a.lanes, b.lanes, c.lanes)); }
 
 inline DoubleQuad abs (DoubleQuad a) noexcept { return DoubleQuad (_mm256_andnot_pd (_mm256_set1_pd (-0.0), a.lanes)); }
 

@@ -97,10 +97,10 @@ public:
     }
 
     /** The four points at nodes -1, 0, 1, 2 weighted for fraction f: on doubles, or on lanes of reads (any
-        T built from a double that has +, -, * and mulAdd) with the same operations in each lane.
+        T built from a double that has +, -, *, mulAdd and mulSub) with the same operations in each lane.
 
         The cubic Lagrange weights summed up as one polynomial in f, s1 + f (p1 + f (p2 + f p3)), evaluated
-        by Horner's rule: 13 operations where the four weights take 21. At f = 0 it is s1 exactly.
+        by Horner's rule: 11 operations where the four weights take 21. At f = 0 it is s1 exactly.
     */
     template <class T>
     HALCYRA_LANE_GENERIC static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
@@ -109,11 +109,13 @@ public:
         // rounding is part of the sound.
         constexpr double outer = -0.1666667;
         const T k (outer), half (0.5), minusThreeK (-3.0 * outer);
-        const T p3 = mulAdd (k, s0 - s3, half * (s1 - s2));
-        const T p2 = mulAdd (half, s2, minusThreeK * s0) - s1;
-        // Every weight but the one on s2 vanishes at f = 1, whatever the outer factor: p1 + p2 + p3 = s2 - s1.
-        const T p1 = (s2 - s1) - (p2 + p3);
-        return mulAdd (mulAdd (mulAdd (p3, f, p2), f, p1), f, s1);
+        const T fall = s1 - s2;
+        const T p3 = mulAdd (k, s0 - s3, half * fall);
+        const T p2 = mulAdd (minusThreeK, s0, mulSub (half, s2, s1));
+        // Every weight but the one on s2 vanishes at f = 1, whatever the outer factor: p1 + p2 + p3 = s2 - s1,
+        // and the Horner step takes off -p1 = (s1 - s2) + (p2 + p3) instead of adding p1.
+        const T minusP1 = fall + (p2 + p3);
+        return mulAdd (mulSub (mulAdd (p3, f, p2), f, minusP1), f, s1);
     }
 
     /// Writes x at index, and into the mirror past the end when it is one of the first three frames.

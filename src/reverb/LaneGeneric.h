@@ -28,4 +28,10 @@ inline double mulAdd (double a, double b, double c) noexcept
     return a * b + c;
 }
 
+/// a * b - c, rounded as mulAdd is.
+inline double mulSub (double a, double b, double c) noexcept
+{
+    return a * b - c;
+}
+
 } // namespace halcyra
