@@ -9,7 +9,6 @@
 
 #include <immintrin.h>
 
-#include <cmath>
 #include <cstdint>
 
 namespace halcyra
@@ -20,8 +19,8 @@ struct Avx2Lanes
 {
     using Quad = DoubleQuad;
 
-    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1): the same
-        operations in the same order as GenDelay::interpolate, so the results are identical.
+    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1). Each lane takes
+        GenDelay::interpolate's operations in its order, with mulAdd fused: the bits of readRun4 and read1.
     */
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                        double maxDelay, double* out) noexcept
@@ -84,7 +83,7 @@ struct Avx2Lanes
         const __m256d scaled = _mm256_mul_pd (_mm256_loadu_pd (phases), _mm256_set1_pd (CosineTable::phaseSteps));
         __m256d whole = _mm256_round_pd (scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         // The phasor's phases lie within a cycle or two; anything far outside is wrapped to one cycle first.
-        if (! allWithin (scaled, shiftedSteps))
+        if (! allWithin (scaled, shiftLimit))
             whole = wrappedToOneCycle (scaled, whole);
 
         // whole + 1.5 * 2^52 holds whole in its low mantissa bits, in two's complement; their low 32 are the
@@ -114,7 +113,7 @@ private:
     /// 1.5 * 2^52: added to a whole number of magnitude below 2^51, it leaves that number in the low mantissa bits.
     static constexpr double shifter = 6755399441055744.0;
     /// The magnitude below which a whole number survives the shifter's addition: 2^51.
-    static constexpr double shiftedSteps = 2251799813685248.0;
+    static constexpr double shiftLimit = 2251799813685248.0;
 
     /// Whether every lane of x lies strictly within +-limit (false for NaN lanes).
     static bool allWithin (__m256d x, double limit) noexcept
