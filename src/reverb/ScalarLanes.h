@@ -98,14 +98,19 @@ struct ScalarLanes
 
 #if HALCYRA_DOUBLE_PAIR_SSE2
     /** Two taps with the operations of CosineTable::lookup. SSE2 converts pairs of doubles only to 32-bit
-        integers, so each phase is wrapped on its own; fraction, interpolation and depth go side by side.
+        integers, so each phase is truncated on its own (both checked against the 64-bit limit at once);
+        fraction, interpolation and depth go side by side.
     */
     static void taps2 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {
         constexpr std::uint32_t lastEntry = CosineTable::length - 1;
         constexpr std::uint32_t fractionMask = (1u << CosineTable::fractionBits) - 1;
-        const std::uint32_t a = CosineTable::wrappedPhase (phases[0]);
-        const std::uint32_t b = CosineTable::wrappedPhase (phases[1]);
+        const __m128d scaled = _mm_mul_pd (_mm_loadu_pd (phases), _mm_set1_pd (CosineTable::phaseSteps));
+        const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), scaled);
+        const bool inRange = _mm_movemask_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (CosineTable::scaledPhaseLimit))) == 3;
+        const std::uint32_t a = inRange ? wrapped (_mm_cvtsd_f64 (scaled)) : CosineTable::wrappedPhase (phases[0]);
+        const std::uint32_t b = inRange ? wrapped (_mm_cvtsd_f64 (_mm_unpackhi_pd (scaled, scaled)))
+                                        : CosineTable::wrappedPhase (phases[1]);
         const std::uint32_t entryA = a >> CosineTable::fractionBits, entryB = b >> CosineTable::fractionBits;
         const double* const t = table.getData();
         const DoublePair here (_mm_loadh_pd (_mm_load_sd (t + entryA), t + entryB));
@@ -145,6 +150,9 @@ private:
         const __m128i whole = _mm_cvttpd_epi32 (position);
         return { _mm_and_si128 (whole, _mm_set1_epi32 (mask)), DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
     }
+
+    /// A scaled phase within the 64-bit limit as CosineTable::wrappedPhase takes it: truncated, then its low 32 bits.
+    static std::uint32_t wrapped (double scaled) noexcept { return static_cast<std::uint32_t> (static_cast<std::int64_t> (scaled)); }
 
     /// Two reads' four frames each (contiguous thanks to the mirror), two points per load, regrouped by node.
     static DoublePair weighPair (const double* a, const double* b, DoublePair f) noexcept
