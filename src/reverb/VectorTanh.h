@@ -15,10 +15,10 @@ constexpr double factorial (int n) noexcept
     results, wherever the kernels run.
 
     V is a lane type built from a double with +, -, *, /, mulAdd and the friends abs, min, copySign and
-    twoToTheShifted (2^k from k + shifter, see below). Where mulAdd rounds once the result may differ in
-    the last bit from where it rounds twice; both stay within the few ulp. tanh |x| = e / (e + 2) with e = exp(2 |x|) - 1,
-    from exp(r) - 1 on the reduced argument r = 2 |x| - k ln 2, |r| <= ln 2 / 2, so small x keep their
-    relative accuracy.
+    twoToTheShifted (2^k from k + shifter, see below). Where mulAdd rounds once, a result may differ in its
+    last bit from where it rounds twice; both stay within the few ulp. tanh |x| = e / (e + 2) with
+    e = exp(2 |x|) - 1, from exp(r) - 1 on the reduced argument r = 2 |x| - k ln 2, |r| <= ln 2 / 2, so small
+    x keep their relative accuracy.
 */
 template <class V>
 HALCYRA_LANE_GENERIC V vectorTanh (V x) noexcept
