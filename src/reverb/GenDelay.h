@@ -100,7 +100,7 @@ public:
         T built from a double that has +, -, *, mulAdd and mulSub) with the same operations in each lane.
 
         The cubic Lagrange weights summed up as one polynomial in f, s1 + f (p1 + f (p2 + f p3)), evaluated
-        by Horner's rule: 11 operations where the four weights take 21. At f = 0 it is s1 exactly.
+        by Horner's rule: 11 operations where the four weights take 22. At f = 0 it is s1 exactly.
     */
     template <class T>
     HALCYRA_LANE_GENERIC static T weighted (T s0, T s1, T s2, T s3, T f) noexcept
