@@ -169,5 +169,47 @@ TEST (Diffuser, SetupClearsTheLinesAndKeepsTheSlews)
     EXPECT_NEAR (static_cast<double> (peakIndex (out.right)), chainAMs * 96.0 - 8.0, 2.0);
 }
 
+/// Noise through a diffuser whose slews have come to rest, then through a change of size and pre-delay that
+/// sets them moving again: both output channels, one after the other.
+std::vector<double> settledThenMoving (ReverbKernel kernel, std::size_t blockSize)
+{
+    auto still = test::diffuserDefaults;
+    still.preDelayMs = 0.0; // below the run length: the pre-delay reads sample by sample
+    auto moving = still;
+    moving.size = 0.5;
+    moving.preDelayMs = 30.0;
+
+    ReverbRig rig (48000.0, kernel);
+    rig.runDiffuser (Stereo (settleSamples), still);
+    std::vector<double> out;
+    for (const auto* controls : { &still, &moving })
+    {
+        Stereo in (6000);
+        in.left = test::noise (6000, 7);
+        in.right = test::noise (6000, 8);
+        const auto wet = rig.runDiffuser (in, *controls, blockSize);
+        out.insert (out.end(), wet.left.begin(), wet.left.end());
+        out.insert (out.end(), wet.right.begin(), wet.right.end());
+    }
+    return out;
+}
+
+// The fast paths skip the steps of slews at rest and the per-run checks where a whole block is clear; the
+// result must not depend on where the blocks fall, and must stay with the reference.
+TEST (Diffuser, FastPathsHoldOnceTheSlewsRest)
+{
+    const auto expected = settledThenMoving (ReverbKernel::reference, 512);
+    for (auto kernel : { ReverbKernel::baseline, ReverbKernel::avx2 })
+    {
+        if (! isKernelSupported (kernel))
+            continue;
+        const auto rendered = settledThenMoving (kernel, 512);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (rendered[i], expected[i], 1e-12) << static_cast<int> (kernel) << ", sample " << i;
+        for (std::size_t blockSize : { 1u, 3u, 4u, 37u })
+            EXPECT_EQ (settledThenMoving (kernel, blockSize), rendered) << static_cast<int> (kernel) << ", " << blockSize;
+    }
+}
+
 } // namespace
 } // namespace halcyra
