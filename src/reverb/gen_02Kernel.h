@@ -9,6 +9,7 @@
 #include "reverb/gen_02.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -80,6 +81,20 @@ inline bool blockRunsReadOnlyOlderSamples (double sizeNow, double sizeTarget, do
         && delaySamples (shortest, 0.0, sizeTarget, sampleRate) > needed;
 }
 
+/// The lines' taps in the kernel's order, A1, B1, A2, B2, ...
+constexpr std::array<Tap, lineCount> interleavedTaps() noexcept
+{
+    std::array<Tap, lineCount> taps {};
+    for (std::size_t k = 0; k < linesPerChain; ++k)
+    {
+        taps[2 * k] = chainATaps[k];
+        taps[2 * k + 1] = chainBTaps[k];
+    }
+    return taps;
+}
+
+constexpr auto lineTaps = interleavedTaps();
+
 /// Both chains' end filters side by side, chain A in the first lane and chain B in the second.
 struct ChainEnds
 {
@@ -146,6 +161,12 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const std::int64_t firstRing = r.ring;
     const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
 
+    // Every line's length at the size, when the size is at rest for the block: as each sample forms it.
+    double settledMs[lineCount][runLength];
+    if (sizeSettled)
+        for (std::size_t l = 0; l < lineCount; ++l)
+            (Quad (size.getValue()) * Quad (lineTaps[l].nominalMs)).store (settledMs[l]);
+
     // The next `count` values of a slew (unused lanes 0, or the settled value).
     const auto slewed = [] (ParamSlew& slew, bool settled, double target, double coefficient, std::size_t count)
     {
@@ -165,8 +186,11 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     {
         const auto sizes = slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count);
         double phases[runLength] {};
-        for (std::size_t j = 0; j < count; ++j)
-            phases[j] = phase.advance (c.lfoRate);
+        if (count == runLength)
+            phase.advanceRun (c.lfoRate, phases);
+        else
+            for (std::size_t j = 0; j < count; ++j)
+                phases[j] = phase.advance (c.lfoRate);
         double preDelays[runLength];
         (slewed (preDelay, preDelaySettled, c.preDelayMs, preDelaySlewCoefficient, count) * Quad (rate) * Quad (0.001))
             .store (preDelays);
@@ -201,11 +225,15 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             (phasesNow + Quad (LfoTaps::phases[k])).store (tapPhases);
             Lanes::taps4 (table, tapPhases, c.lfoDepthMs, tapMs[k]);
         }
-        for (std::size_t k = 0; k < linesPerChain; ++k)
+        const auto lineDelays = [&] (auto sizedMs)
         {
-            delaySamples (chainATaps[k], Quad::load (tapMs[chainATaps[k].phaseIndex]), sizes, Quad (rate)).store (delays[2 * k]);
-            delaySamples (chainBTaps[k], Quad::load (tapMs[chainBTaps[k].phaseIndex]), sizes, Quad (rate)).store (delays[2 * k + 1]);
-        }
+            for (std::size_t l = 0; l < lineCount; ++l)
+                delaySamples (Quad::load (tapMs[lineTaps[l].phaseIndex]), sizedMs (l), Quad (rate)).store (delays[l]);
+        };
+        if (sizeSettled)
+            lineDelays ([&] (std::size_t l) { return Quad::load (settledMs[l]); });
+        else
+            lineDelays ([&] (std::size_t l) { return sizes * Quad (lineTaps[l].nominalMs); });
     };
 
     const auto finish = [&] (std::size_t at, DoublePair y)
@@ -246,8 +274,9 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         finish (offset + j, DoublePair::load (y));
     };
 
-    // A run of samples, one per lane, section by section: every read comes before every write.
-    const auto renderRun = [&] (std::size_t offset, bool contiguous, const double* bases)
+    // A run of samples, one per lane, section by section: every read comes before every write. Whether the
+    // run is contiguous in the rings comes as a type, so each form stores without a test per line.
+    const auto renderRun = [&] (std::size_t offset, auto contiguous, const double* bases)
     {
         // Once a cache line of samples.
         if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
@@ -260,7 +289,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             Lanes::readRun4 (r.lines[l], delays[l], bases, r.mask, r.maxDelay, reads);
             const auto d = Quad::load (reads);
             const auto v = DiffuserAllpass::stored (x, d, gain);
-            if (contiguous)
+            if constexpr (decltype (contiguous)::value)
                 v.store (r.lines[l] + r.ring);
             else
             {
@@ -297,11 +326,13 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
                 bases[j] = r.baseAhead (j);
 
         advance (i, runLength, contiguous, bases);
-        if (runsClear || runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay))
-            renderRun (i, contiguous, bases);
-        else
+        if (! (runsClear || runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay)))
             for (std::size_t j = 0; j < runLength; ++j)
                 renderSample (i, j);
+        else if (contiguous)
+            renderRun (i, std::true_type(), bases);
+        else
+            renderRun (i, std::false_type(), bases);
         r.ring = r.positionAhead (runLength);
     }
     for (; i < b.n; ++i)
