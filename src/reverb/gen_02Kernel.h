@@ -1,7 +1,8 @@
 #pragma once
 
 // The diffuser's shared-ring loop. Templates only: each kernel translation unit instantiates it with its
-// own Lanes, under its own code-generation options.
+// own Lanes, under its own code-generation options; the few plain helpers are forced inline, so each kernel
+// compiles them with its own options and none is shared between the units.
 
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
@@ -35,11 +36,17 @@ struct Rings
     std::int64_t ring;
 
     /// The ring position `ahead` samples on, and the base GenDelay::interpolate reads from there.
-    std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
-    double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
+    HALCYRA_LANE_GENERIC std::int64_t positionAhead (std::size_t ahead) const noexcept
+    {
+        return (ring + static_cast<std::int64_t> (ahead)) & mask;
+    }
+    HALCYRA_LANE_GENERIC double baseAhead (std::size_t ahead) const noexcept
+    {
+        return static_cast<double> (positionAhead (ahead) + mask + 1);
+    }
     /// Whether the run from here lies clear of the ring's end and of the mirrored first frames, so that
     /// its writes are one store a line.
-    bool runIsContiguous() const noexcept
+    HALCYRA_LANE_GENERIC bool runIsContiguous() const noexcept
     {
         return ring >= GenDelay::mirrorFrames && ring + static_cast<std::int64_t> (runLength) <= std::int64_t { mask } + 1;
     }
@@ -71,10 +78,10 @@ constexpr double shortestNominalMs() noexcept
     the shortest line's unmodulated length at the smaller of the two; a sample to spare covers the rounding.
     False (leaving the check to each run) for NaN or infinite controls.
 */
-inline bool blockRunsReadOnlyOlderSamples (double sizeNow, double sizeTarget, double depthMs, double sampleRate,
-                                           double maxDelay) noexcept
+HALCYRA_LANE_GENERIC bool blockRunsReadOnlyOlderSamples (double sizeNow, double sizeTarget, double depthMs,
+                                                         double sampleRate, double maxDelay) noexcept
 {
-    const Tap shortest { shortestNominalMs(), 0 };
+    constexpr Tap shortest { shortestNominalMs(), 0 };
     const double needed = runClearance + 1.0;
     return std::isfinite (depthMs) && depthMs >= 0.0 && maxDelay > needed
         && delaySamples (shortest, 0.0, sizeNow, sampleRate) > needed
@@ -98,7 +105,7 @@ constexpr auto lineTaps = interleavedTaps();
 /// Both chains' end filters side by side, chain A in the first lane and chain B in the second.
 struct ChainEnds
 {
-    DoublePair process (DoublePair y) noexcept
+    HALCYRA_LANE_GENERIC DoublePair process (DoublePair y) noexcept
     {
         lowpass = DampingLowpass::next (y, lowpass, p);
         const auto out = DcBlocker::next (lowpass, lastInput, lastOutput);
