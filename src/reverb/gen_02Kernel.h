@@ -74,9 +74,10 @@ constexpr double shortestNominalMs() noexcept
 }
 
 /** Whether every run of a block reads only older samples, known before the block starts. A tap adds 0 to
-    depth ms, and the size slew moves monotonically from `sizeNow` to `sizeTarget`, so no delay falls below
-    the shortest line's unmodulated length at the smaller of the two; a sample to spare covers the rounding.
-    False (leaving the check to each run) for NaN or infinite controls.
+    depth ms (the table holds a cosine, within [-1, 1]) and the size slew moves monotonically from `sizeNow`
+    to `sizeTarget`, so no delay falls below the shortest line's unmodulated length at the smaller of the two
+    (every rounding step is monotonic too); there is a sample to spare. False, leaving the check to each
+    run, for NaN or infinite controls and for negative depths.
 */
 HALCYRA_LANE_GENERIC bool blockRunsReadOnlyOlderSamples (double sizeNow, double sizeTarget, double depthMs,
                                                          double sampleRate, double maxDelay) noexcept
