@@ -169,11 +169,16 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const std::int64_t firstRing = r.ring;
     const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
 
-    // Every line's length at the size, when the size is at rest for the block: as each sample forms it.
-    double settledMs[lineCount][runLength];
-    if (sizeSettled)
+    // Every line's length at the size (o * nominal ms) for the samples of a run; once for the whole block
+    // when the size is at rest.
+    double sizedMs[lineCount][runLength];
+    const auto sizeLines = [&] (const Quad& sizes)
+    {
         for (std::size_t l = 0; l < lineCount; ++l)
-            (Quad (size.getValue()) * Quad (lineTaps[l].nominalMs)).store (settledMs[l]);
+            (sizes * Quad (lineTaps[l].nominalMs)).store (sizedMs[l]);
+    };
+    if (sizeSettled)
+        sizeLines (Quad (size.getValue()));
 
     // The next `count` values of a slew (unused lanes 0, or the settled value).
     const auto slewed = [] (ParamSlew& slew, bool settled, double target, double coefficient, std::size_t count)
@@ -186,13 +191,14 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         return Quad::load (values);
     };
 
-    // The state every sample advances, the pre-delayed input and the line delays, for `count` samples.
-    // `bases` are the run's ring bases when it is a whole contiguous run.
+    // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
+    // samples. `bases` are the run's ring bases when it is a whole contiguous run.
     double x0[runLength];
-    double delays[lineCount][runLength];
+    double tapMs[LfoTaps::count][runLength];
     const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
-        const auto sizes = slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count);
+        if (! sizeSettled)
+            sizeLines (slewed (size, false, c.size, sizeSlewCoefficient, count));
         double phases[runLength] {};
         if (count == runLength)
             phase.advanceRun (c.lfoRate, phases);
@@ -224,24 +230,27 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
                 x0[j] = GenDelay::interpolate (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * c.inputGain;
             }
 
-        // Each tap for the whole run, then each line's delays for the whole run (unused lanes are harmless).
+        // Each tap for the whole run (unused lanes are harmless).
         const auto phasesNow = Quad::load (phases);
-        double tapMs[LfoTaps::count][runLength];
         for (std::size_t k = 0; k < LfoTaps::count; ++k)
         {
             double tapPhases[runLength];
             (phasesNow + Quad (LfoTaps::phases[k])).store (tapPhases);
             Lanes::taps4 (table, tapPhases, c.lfoDepthMs, tapMs[k]);
         }
-        const auto lineDelays = [&] (auto sizedMs)
-        {
-            for (std::size_t l = 0; l < lineCount; ++l)
-                delaySamples (Quad::load (tapMs[lineTaps[l].phaseIndex]), sizedMs (l), Quad (rate)).store (delays[l]);
-        };
-        if (sizeSettled)
-            lineDelays ([&] (std::size_t l) { return Quad::load (settledMs[l]); });
-        else
-            lineDelays ([&] (std::size_t l) { return sizes * Quad (lineTaps[l].nominalMs); });
+    };
+
+    // Line l's delays in samples for the samples of the last advance; all of them stored for the
+    // sample-by-sample form and the run check.
+    const auto delaysOf = [&] (std::size_t l)
+    {
+        return delaySamples (Quad::load (tapMs[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
+    };
+    double delays[lineCount][runLength];
+    const auto storeDelays = [&]
+    {
+        for (std::size_t l = 0; l < lineCount; ++l)
+            delaysOf (l).store (delays[l]);
     };
 
     const auto finish = [&] (std::size_t at, DoublePair y)
@@ -286,15 +295,19 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // run is contiguous in the rings comes as a type, so each form stores without a test per line.
     const auto renderRun = [&] (std::size_t offset, auto contiguous, const double* bases)
     {
-        // Once a cache line of samples.
+        // Once a cache line of samples, at the first sample's delays.
         if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
-            for (std::size_t l = 0; l < lineCount; ++l)
-                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay, delays[l][0]);
+            forEachIndex ([&] (auto l)
+            {
+                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay,
+                                    delaySamples (tapMs[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
+            }, std::make_index_sequence<lineCount>());
 
         const auto section = [&] (std::size_t l, Quad x)
         {
-            double reads[runLength];
-            Lanes::readRun4 (r.lines[l], delays[l], bases, r.mask, r.maxDelay, reads);
+            double delay[runLength], reads[runLength];
+            delaysOf (l).store (delay);
+            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads);
             const auto d = Quad::load (reads);
             const auto v = DiffuserAllpass::stored (x, d, gain);
             if constexpr (decltype (contiguous)::value)
@@ -334,7 +347,13 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
                 bases[j] = r.baseAhead (j);
 
         advance (i, runLength, contiguous, bases);
-        if (! (runsClear || runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay)))
+        bool clear = runsClear;
+        if (! clear)
+        {
+            storeDelays();
+            clear = runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay);
+        }
+        if (! clear)
             for (std::size_t j = 0; j < runLength; ++j)
                 renderSample (i, j);
         else if (contiguous)
@@ -346,6 +365,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     for (; i < b.n; ++i)
     {
         advance (i, 1, false, nullptr);
+        storeDelays();
         renderSample (i, 0);
         r.ring = r.positionAhead (1);
     }
