@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
+
 #include <cmath>
 
 namespace halcyra
@@ -17,11 +19,19 @@ public:
 
     double process (double x, double p) noexcept
     {
-        state = x + (state - x) * p;
+        state = next (x, state, p);
         return state;
     }
 
+    /// The step on doubles or on lanes of them, for kernels that keep the state in a register.
+    template <class T>
+    HALCYRA_LANE_GENERIC static T next (T x, T state, T p) noexcept
+    {
+        return x + (state - x) * p;
+    }
+
     double getState() const noexcept { return state; }
+    void setState (double newState) noexcept { state = newState; }
 
 private:
     double state = 0.0;

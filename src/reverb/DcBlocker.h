@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
+
 namespace halcyra
 {
 
@@ -9,16 +11,32 @@ class DcBlocker final
 public:
     double process (double x) noexcept
     {
-        const double y = x - x1 + 0.9997 * y1;
+        const double y = next (x, x1, y1);
         x1 = x;
         y1 = y;
         return y;
+    }
+
+    /// The step on doubles or on lanes of them, for kernels that keep the state in registers.
+    template <class T>
+    HALCYRA_LANE_GENERIC static T next (T x, T x1, T y1) noexcept
+    {
+        return x - x1 + T (0.9997) * y1;
     }
 
     void reset() noexcept
     {
         x1 = 0.0;
         y1 = 0.0;
+    }
+
+    /// The previous input and output, for kernels that step the filter themselves.
+    double getLastInput() const noexcept { return x1; }
+    double getLastOutput() const noexcept { return y1; }
+    void setState (double lastInput, double lastOutput) noexcept
+    {
+        x1 = lastInput;
+        y1 = lastOutput;
     }
 
 private:

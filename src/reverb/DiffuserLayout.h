@@ -31,13 +31,20 @@ constexpr std::array<Tap, linesPerChain> chainBTaps { {
 constexpr double sizeSlewCoefficient = 5e-4;
 constexpr double preDelaySlewCoefficient = 0.002;
 
-/** A modulated all-pass delay in samples at size multiplier o, with its tap at modulationMs: on doubles or
-    on lanes of samples (T built from a double, with + and *).
+/** A modulated all-pass delay in samples, from its tap's modulation and its length at the current size
+    (o * nominal), both in ms: on doubles or on lanes of samples (T built from a double, with + and *).
 */
+template <class T>
+HALCYRA_LANE_GENERIC T delaySamples (T modulationMs, T sizedMs, T sampleRate) noexcept
+{
+    return (modulationMs + sizedMs) * sampleRate * T (0.001);
+}
+
+/// The same at size multiplier o.
 template <class T>
 HALCYRA_LANE_GENERIC T delaySamples (const Tap& tap, T modulationMs, T o, T sampleRate) noexcept
 {
-    return (modulationMs + o * T (tap.nominalMs)) * sampleRate * T (0.001);
+    return delaySamples (modulationMs, o * T (tap.nominalMs), sampleRate);
 }
 
 inline double delaySamples (const Tap& tap, const LfoTaps& taps, double o, double sampleRate) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace halcyra
 {
 
@@ -13,18 +15,41 @@ public:
     /// The phase for the current sample; wraps the stored phase once in each direction, then advances it.
     double advance (double rateHz) noexcept
     {
-        double m = phase;
-        if (m < 0.0)
-            m += 1.0;
-        if (m > 1.0)
-            m -= 1.0;
+        const double m = wrapped (phase);
         phase = m + rateHz * invSampleRate;
         return m;
+    }
+
+    /** The phases of the next `count` samples, exactly as `count` calls of advance give them. Where they all
+        lie in [0, 1], as they do but near a wrap, the steps go without their wrap tests.
+    */
+    template <std::size_t count>
+    void advanceRun (double rateHz, double (&phases)[count]) noexcept
+    {
+        const double step = rateHz * invSampleRate;
+        phases[0] = wrapped (phase);
+        for (std::size_t j = 1; j < count; ++j)
+            phases[j] = phases[j - 1] + step;
+        // The unwrapped phases move one way, so the first and the last bound them all (NaN fails the test).
+        const double first = phases[0], last = phases[count - 1];
+        if (! (first >= 0.0 && first <= 1.0 && last >= 0.0 && last <= 1.0))
+            for (std::size_t j = 1; j < count; ++j)
+                phases[j] = wrapped (phases[j - 1] + step);
+        phase = phases[count - 1] + step;
     }
 
     double getPhase() const noexcept { return phase; }
 
 private:
+    static double wrapped (double m) noexcept
+    {
+        if (m < 0.0)
+            m += 1.0;
+        if (m > 1.0)
+            m -= 1.0;
+        return m;
+    }
+
     double phase = 0.0;
     double invSampleRate = 0.0;
 };

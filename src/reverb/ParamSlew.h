@@ -9,9 +9,14 @@ class ParamSlew final
 public:
     double next (double target, double coefficient) noexcept
     {
-        value = value + (target - value) * coefficient;
+        value = step (value, target, coefficient);
         return value;
     }
+
+    /** Whether the value has come to rest on its way to target: the step rounds back to it, so every
+        further step with the same target and coefficient leaves it there.
+    */
+    bool isSettled (double target, double coefficient) const noexcept { return step (value, target, coefficient) == value; }
 
     double getValue() const noexcept { return value; }
 
@@ -19,6 +24,11 @@ public:
     void jumpTo (double target) noexcept { value = target; }
 
 private:
+    static double step (double value, double target, double coefficient) noexcept
+    {
+        return value + (target - value) * coefficient;
+    }
+
     double value = 0.0;
 };
 

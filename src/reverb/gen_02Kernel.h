@@ -1,13 +1,19 @@
 #pragma once
 
 // The diffuser's shared-ring loop. Templates only: each kernel translation unit instantiates it with its
-// own Lanes, under its own code-generation options.
+// own Lanes, under its own code-generation options; the few plain helpers are forced inline, so each kernel
+// compiles them with its own options and none is shared between the units.
 
+#include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
 #include "reverb/DoublePair.h"
 #include "reverb/gen_02.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace halcyra::diffuser
 {
@@ -15,6 +21,8 @@ namespace halcyra::diffuser
 /// Samples rendered side by side, one per lane, while no line reads what the same run writes.
 constexpr std::size_t runLength = 4;
 constexpr std::size_t lineCount = 2 * linesPerChain;
+/// A run reads only what earlier runs wrote while every delay stays above this many samples.
+constexpr double runClearance = static_cast<double> (runLength + 2);
 
 /** Where the kernel keeps its view of the lines: their storage, interleaved A1, B1, A2, B2, ... (the
     chains run side by side: same gain, same input), and the shared ring.
@@ -28,8 +36,20 @@ struct Rings
     std::int64_t ring;
 
     /// The ring position `ahead` samples on, and the base GenDelay::interpolate reads from there.
-    std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
-    double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
+    HALCYRA_LANE_GENERIC std::int64_t positionAhead (std::size_t ahead) const noexcept
+    {
+        return (ring + static_cast<std::int64_t> (ahead)) & mask;
+    }
+    HALCYRA_LANE_GENERIC double baseAhead (std::size_t ahead) const noexcept
+    {
+        return static_cast<double> (positionAhead (ahead) + mask + 1);
+    }
+    /// Whether the run from here lies clear of the ring's end and of the mirrored first frames, so that
+    /// its writes are one store a line.
+    HALCYRA_LANE_GENERIC bool runIsContiguous() const noexcept
+    {
+        return ring >= GenDelay::mirrorFrames && ring + static_cast<std::int64_t> (runLength) <= std::int64_t { mask } + 1;
+    }
 };
 
 /** Whether a run may read all its samples before writing any: every read of sample j stays clear of the
@@ -38,12 +58,75 @@ struct Rings
 template <class Quad>
 bool runReadsOnlyOlderSamples (const double (&delays)[lineCount][runLength], double maxDelay) noexcept
 {
-    constexpr double shortest = static_cast<double> (runLength + 2);
-    bool clear = maxDelay > shortest;
+    bool clear = maxDelay > runClearance;
     for (const auto& line : delays)
-        clear &= allAbove (Quad::load (line), shortest);
+        clear &= allAbove (Quad::load (line), runClearance);
     return clear;
 }
+
+constexpr double shortestNominalMs() noexcept
+{
+    double shortest = chainATaps[0].nominalMs;
+    for (const auto* chain : { &chainATaps, &chainBTaps })
+        for (const auto& tap : *chain)
+            shortest = std::min (shortest, tap.nominalMs);
+    return shortest;
+}
+
+/** Whether every run of a block reads only older samples, known before the block starts. A tap adds 0 to
+    depth ms (the table holds a cosine, within [-1, 1]) and the size slew moves monotonically from `sizeNow`
+    to `sizeTarget`, so no delay falls below the shortest line's unmodulated length at the smaller of the two
+    (every rounding step is monotonic too); there is a sample to spare. False, leaving the check to each
+    run, for NaN or infinite controls and for negative depths.
+*/
+HALCYRA_LANE_GENERIC bool blockRunsReadOnlyOlderSamples (double sizeNow, double sizeTarget, double depthMs,
+                                                         double sampleRate, double maxDelay) noexcept
+{
+    constexpr Tap shortest { shortestNominalMs(), 0 };
+    const double needed = runClearance + 1.0;
+    return std::isfinite (depthMs) && depthMs >= 0.0 && maxDelay > needed
+        && delaySamples (shortest, 0.0, sizeNow, sampleRate) > needed
+        && delaySamples (shortest, 0.0, sizeTarget, sampleRate) > needed;
+}
+
+/// The lines' taps in the kernel's order, A1, B1, A2, B2, ...
+constexpr std::array<Tap, lineCount> interleavedTaps() noexcept
+{
+    std::array<Tap, lineCount> taps {};
+    for (std::size_t k = 0; k < linesPerChain; ++k)
+    {
+        taps[2 * k] = chainATaps[k];
+        taps[2 * k + 1] = chainBTaps[k];
+    }
+    return taps;
+}
+
+constexpr auto lineTaps = interleavedTaps();
+
+/// Both chains' end filters side by side, chain A in the first lane and chain B in the second.
+struct ChainEnds
+{
+    HALCYRA_LANE_GENERIC DoublePair process (DoublePair y) noexcept
+    {
+        lowpass = DampingLowpass::next (y, lowpass, p);
+        const auto out = DcBlocker::next (lowpass, lastInput, lastOutput);
+        lastInput = lowpass;
+        lastOutput = out;
+        return out;
+    }
+
+    DoublePair p, lowpass, lastInput, lastOutput;
+};
+
+/// Calls f (std::integral_constant<std::size_t, k>) for k = 0, 1, ...: unrolled, with every index constant.
+template <class F, std::size_t... K>
+HALCYRA_LANE_GENERIC void forEachIndex (F&& f, std::index_sequence<K...>) noexcept
+{
+    (f (std::integral_constant<std::size_t, K>()), ...);
+}
+
+/// The offsets of a run's samples from its first, for building ring positions in lanes.
+alignas (32) constexpr double runOffsets[runLength] { 0.0, 1.0, 2.0, 3.0 };
 
 } // namespace halcyra::diffuser
 
@@ -55,8 +138,22 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 {
     using namespace diffuser;
     using Quad = typename Lanes::Quad;
-    const double p = DampingLowpass::coefficient (b.c.dampHz, sampleRate);
-    const double g = b.c.allpassGain;
+
+    // Local copies of the controls and the state the samples advance: the line stores would otherwise make
+    // the compiler reload and store every member double around them.
+    const DiffuserControls c = b.c;
+    const double rate = sampleRate;
+    ParamSlew size = sizeSlew;
+    ParamSlew preDelay = preDelaySlew;
+    LfoPhasor phase = phasor;
+    ChainEnds ends { DoublePair (DampingLowpass::coefficient (c.dampHz, rate)),
+                     DoublePair (lowpassA.getState(), lowpassB.getState()),
+                     DoublePair (dcBlockerA.getLastInput(), dcBlockerB.getLastInput()),
+                     DoublePair (dcBlockerA.getLastOutput(), dcBlockerB.getLastOutput()) };
+    // A slew at rest stays there for the whole block (its target holds for the block).
+    const bool sizeSettled = size.isSettled (c.size, sizeSlewCoefficient);
+    const bool preDelaySettled = preDelay.isSettled (c.preDelayMs, preDelaySlewCoefficient);
+    const Quad gain (c.allpassGain), negatedGain (-c.allpassGain);
     const auto& table = refs.getCosineTable();
 
     Rings r;
@@ -70,19 +167,48 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     r.maxDelay = static_cast<double> (preDelayLine.getMaxDelay());
     r.ring = preDelayLine.getReadIndex();
     const std::int64_t firstRing = r.ring;
+    const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
 
-    // The state every sample advances, the pre-delayed input and the line delays, for `count` samples.
-    double x0[runLength];
-    double delays[lineCount][runLength];
-    const auto advance = [&] (std::size_t offset, std::size_t count)
+    // Every line's length at the size (o * nominal ms) for the samples of a run; once for the whole block
+    // when the size is at rest.
+    double sizedMs[lineCount][runLength];
+    const auto sizeLines = [&] (const Quad& sizes)
     {
-        double sizes[runLength] {}, phases[runLength] {}, preDelays[runLength] {};
+        for (std::size_t l = 0; l < lineCount; ++l)
+            (sizes * Quad (lineTaps[l].nominalMs)).store (sizedMs[l]);
+    };
+    if (sizeSettled)
+        sizeLines (Quad (size.getValue()));
+
+    // The next `count` values of a slew (unused lanes 0, or the settled value).
+    const auto slewed = [] (ParamSlew& slew, bool settled, double target, double coefficient, std::size_t count)
+    {
+        if (settled)
+            return Quad (slew.getValue());
+        double values[runLength] {};
         for (std::size_t j = 0; j < count; ++j)
-        {
-            sizes[j] = sizeSlew.next (b.c.size, sizeSlewCoefficient);
-            phases[j] = phasor.advance (b.c.lfoRate);
-            preDelays[j] = preDelaySlew.next (b.c.preDelayMs, preDelaySlewCoefficient) * sampleRate * 0.001;
-        }
+            values[j] = slew.next (target, coefficient);
+        return Quad::load (values);
+    };
+
+    // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
+    // samples. `bases` are the run's ring bases when it is a whole contiguous run.
+    double x0[runLength];
+    double tapMs[LfoTaps::count][runLength];
+    const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
+    {
+        if (! sizeSettled)
+            sizeLines (slewed (size, false, c.size, sizeSlewCoefficient, count));
+        double phases[runLength] {};
+        if (count == runLength)
+            phase.advanceRun (c.lfoRate, phases);
+        else
+            for (std::size_t j = 0; j < count; ++j)
+                phases[j] = phase.advance (c.lfoRate);
+        double preDelays[runLength];
+        (slewed (preDelay, preDelaySettled, c.preDelayMs, preDelaySlewCoefficient, count) * Quad (rate) * Quad (0.001))
+            .store (preDelays);
+
         // Each sample's input is written before it is read, so a pre-delay of 0 passes the current sample.
         const auto write = [&] (std::size_t j)
         {
@@ -90,53 +216,55 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         };
         // From three samples on, a read reaches no later than its own sample's write, so the run's writes
         // may all come first.
-        if (count == runLength && r.maxDelay > 3.0 && allAbove (Quad::load (preDelays), 3.0))
+        if (contiguous && r.maxDelay > 3.0 && allAbove (Quad::load (preDelays), 3.0))
         {
-            double bases[runLength], reads[runLength];
-            for (std::size_t j = 0; j < runLength; ++j)
-            {
-                write (j);
-                bases[j] = r.baseAhead (j);
-            }
+            (Quad::load (b.in1 + offset) + Quad::load (b.in2 + offset)).store (r.preDelay + r.ring);
+            double reads[runLength];
             Lanes::readRun4 (r.preDelay, preDelays, bases, r.mask, r.maxDelay, reads);
-            (Quad::load (reads) * Quad (b.c.inputGain)).store (x0);
+            (Quad::load (reads) * Quad (c.inputGain)).store (x0);
         }
         else
             for (std::size_t j = 0; j < count; ++j)
             {
                 write (j);
-                x0[j] = Lanes::read1 (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * b.c.inputGain;
+                x0[j] = Lanes::read1 (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * c.inputGain;
             }
 
-        // Each tap for the whole run, then each line's delays for the whole run (unused lanes are harmless).
-        double tapMs[LfoTaps::count][runLength];
+        // Each tap for the whole run (unused lanes are harmless).
+        const auto phasesNow = Quad::load (phases);
         for (std::size_t k = 0; k < LfoTaps::count; ++k)
         {
-            double tapPhases[runLength] {};
-            for (std::size_t j = 0; j < count; ++j)
-                tapPhases[j] = phases[j] + LfoTaps::phases[k];
-            Lanes::taps4 (table, tapPhases, b.c.lfoDepthMs, tapMs[k]);
-        }
-        const auto size = Quad::load (sizes);
-        for (std::size_t k = 0; k < linesPerChain; ++k)
-        {
-            delaySamples (chainATaps[k], Quad::load (tapMs[chainATaps[k].phaseIndex]), size, Quad (sampleRate)).store (delays[2 * k]);
-            delaySamples (chainBTaps[k], Quad::load (tapMs[chainBTaps[k].phaseIndex]), size, Quad (sampleRate)).store (delays[2 * k + 1]);
+            double tapPhases[runLength];
+            (phasesNow + Quad (LfoTaps::phases[k])).store (tapPhases);
+            Lanes::taps4 (table, tapPhases, c.lfoDepthMs, tapMs[k]);
         }
     };
 
-    const auto finish = [&] (std::size_t at, double yA, double yB)
+    // Line l's delays in samples for the samples of the last advance; all of them stored for the
+    // sample-by-sample form and the run check.
+    const auto delaysOf = [&] (std::size_t l)
     {
-        const double outA = dcBlockerA.process (lowpassA.process (yA, p));
-        const double outB = dcBlockerB.process (lowpassB.process (yB, p));
-        b.out2[at] = outA;
-        b.out1[at] = outB;
+        return delaySamples (Quad::load (tapMs[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
+    };
+    double delays[lineCount][runLength];
+    const auto storeDelays = [&]
+    {
+        for (std::size_t l = 0; l < lineCount; ++l)
+            delaysOf (l).store (delays[l]);
+    };
+
+    const auto finish = [&] (std::size_t at, DoublePair y)
+    {
+        const auto out = ends.process (y);
+        out.storeFirst (b.out2 + at);
+        out.storeSecond (b.out1 + at);
     };
 
     // Sample j of the last advance, with the reads of a sample gathered ahead of its writes.
     const auto renderSample = [&] (std::size_t offset, std::size_t j)
     {
-        double lineDelays[lineCount], reads[lineCount];
+        // Two spare reads, so that the last section's pair loads as a quad.
+        double lineDelays[lineCount], reads[lineCount + 2] {};
         for (std::size_t l = 0; l < lineCount; ++l)
             lineDelays[l] = delays[l][j];
         const double base = r.baseAhead (j);
@@ -144,74 +272,111 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         for (std::size_t l = 0; l < lineCount; l += 4)
             Lanes::read4 (r.lines + l, lineDelays + l, bases, r.mask, r.maxDelay, reads + l);
 
-        const auto gain = DoublePair (g);
-        DoublePair x (x0[j]);
+        // Chains A and B in the first two lanes, in quads so that each section rounds as in a run; the other
+        // two lanes carry unused values along.
+        Quad x (x0[j]);
         const auto at = r.positionAhead (j);
         for (std::size_t l = 0; l < lineCount; l += 2)
         {
-            const auto d = DoublePair::load (reads + l);
-            const auto v = x + gain * d;
-            GenDelay::store (r.lines[l], at, r.mask, v.first());
-            GenDelay::store (r.lines[l + 1], at, r.mask, v.second());
-            x = d - gain * v;
+            const auto d = Quad::load (reads + l);
+            const auto v = DiffuserAllpass::stored (x, d, gain);
+            double written[runLength];
+            v.store (written);
+            GenDelay::store (r.lines[l], at, r.mask, written[0]);
+            GenDelay::store (r.lines[l + 1], at, r.mask, written[1]);
+            x = DiffuserAllpass::passed (d, v, negatedGain);
         }
-        finish (offset + j, x.first(), x.second());
+        double y[runLength];
+        x.store (y);
+        finish (offset + j, DoublePair::load (y));
     };
 
-    // A run of samples, one per lane, section by section: every read comes before every write.
-    const auto renderRun = [&] (std::size_t offset)
+    // A run of samples, one per lane, section by section: every read comes before every write. Whether the
+    // run is contiguous in the rings comes as a type, so each form stores without a test per line.
+    const auto renderRun = [&] (std::size_t offset, auto contiguous, const double* bases)
     {
-        // Once a cache line of samples.
+        // Once a cache line of samples, at the first sample's delays.
         if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
-            for (std::size_t l = 0; l < lineCount; ++l)
-                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay, delays[l][0]);
+            forEachIndex ([&] (auto l)
+            {
+                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay,
+                                    delaySamples (tapMs[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
+            }, std::make_index_sequence<lineCount>());
 
-        double bases[runLength];
-        for (std::size_t j = 0; j < runLength; ++j)
-            bases[j] = r.baseAhead (j);
-        // Clear of the ring's end and of the mirrored first frames: the run's writes are one store a line.
-        const bool contiguous = r.ring >= GenDelay::mirrorFrames && r.ring + runLength <= static_cast<std::size_t> (r.mask) + 1;
-        const Quad gain (g);
-        Quad x[2] { Quad::load (x0), Quad::load (x0) }; // chains A and B
-
-        for (std::size_t l = 0; l < lineCount; ++l)
+        const auto section = [&] (std::size_t l, Quad x)
         {
-            double reads[runLength], v[runLength];
-            Lanes::readRun4 (r.lines[l], delays[l], bases, r.mask, r.maxDelay, reads);
+            double delay[runLength], reads[runLength];
+            delaysOf (l).store (delay);
+            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads);
             const auto d = Quad::load (reads);
-            const auto stored = x[l % 2] + gain * d;
-            x[l % 2] = d - gain * stored;
-            stored.store (v);
-            if (contiguous)
-                std::copy (v, v + runLength, r.lines[l] + r.ring);
+            const auto v = DiffuserAllpass::stored (x, d, gain);
+            if constexpr (decltype (contiguous)::value)
+                v.store (r.lines[l] + r.ring);
             else
+            {
+                double written[runLength];
+                v.store (written);
                 for (std::size_t j = 0; j < runLength; ++j)
-                    GenDelay::store (r.lines[l], r.positionAhead (j), r.mask, v[j]);
-        }
+                    GenDelay::store (r.lines[l], r.positionAhead (j), r.mask, written[j]);
+            }
+            return DiffuserAllpass::passed (d, v, negatedGain);
+        };
+        auto xA = Quad::load (x0), xB = xA;
+        forEachIndex ([&] (auto k)
+        {
+            xA = section (2 * k, xA);
+            xB = section (2 * k + 1, xB);
+        }, std::make_index_sequence<linesPerChain>());
+
         double yA[runLength], yB[runLength];
-        x[0].store (yA);
-        x[1].store (yB);
+        xA.store (yA);
+        xB.store (yB);
         for (std::size_t j = 0; j < runLength; ++j)
-            finish (offset + j, yA[j], yB[j]);
+            finish (offset + j, DoublePair (yA[j], yB[j]));
     };
 
     std::size_t i = 0;
     for (; i + runLength <= b.n; i += runLength)
     {
-        advance (i, runLength);
-        if (runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay))
-            renderRun (i);
+        const bool contiguous = r.runIsContiguous();
+        double bases[runLength];
+        if (contiguous)
+            (Quad (r.baseAhead (0)) + Quad::load (runOffsets)).store (bases);
         else
             for (std::size_t j = 0; j < runLength; ++j)
+                bases[j] = r.baseAhead (j);
+
+        advance (i, runLength, contiguous, bases);
+        bool clear = runsClear;
+        if (! clear)
+        {
+            storeDelays();
+            clear = runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay);
+        }
+        if (! clear)
+            for (std::size_t j = 0; j < runLength; ++j)
                 renderSample (i, j);
+        else if (contiguous)
+            renderRun (i, std::true_type(), bases);
+        else
+            renderRun (i, std::false_type(), bases);
         r.ring = r.positionAhead (runLength);
     }
     for (; i < b.n; ++i)
     {
-        advance (i, 1);
+        advance (i, 1, false, nullptr);
+        storeDelays();
         renderSample (i, 0);
         r.ring = r.positionAhead (1);
     }
+
+    sizeSlew = size;
+    preDelaySlew = preDelay;
+    phasor = phase;
+    lowpassA.setState (ends.lowpass.first());
+    lowpassB.setState (ends.lowpass.second());
+    dcBlockerA.setState (ends.lastInput.first(), ends.lastOutput.first());
+    dcBlockerB.setState (ends.lastInput.second(), ends.lastOutput.second());
 
     const std::int64_t lastWrite = b.n > 0 ? (r.ring + r.mask) & r.mask : firstRing;
     preDelayLine.moveTo (r.ring, lastWrite, b.n > 0);

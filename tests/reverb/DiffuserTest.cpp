@@ -1,5 +1,7 @@
 #include "ReverbTestRig.h"
 
+#include "reverb/LfoPhasor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +169,85 @@ TEST (Diffuser, SetupClearsTheLinesAndKeepsTheSlews)
     // The size slew carries on at 1, so an impulse now takes the full chain length at the new rate.
     const auto out = rig->runDiffuser (test::impulse (48000, 0, true, false), still);
     EXPECT_NEAR (static_cast<double> (peakIndex (out.right)), chainAMs * 96.0 - 8.0, 2.0);
+}
+
+// The kernels take the phasor four samples at a time; across wraps, at rates that wrap every sample and at
+// NaN it must give exactly what four single steps give.
+TEST (Diffuser, PhasorRunsMatchSingleSteps)
+{
+    struct Case
+    {
+        double rateHz, startPhase;
+    };
+    const Case cases[] {
+        { 0.2, 0.0 },        { 3.0, 0.9995 },     { -3.0, 0.0003 },  { 3.0, 1.0 },
+        { 1.0e9, 0.25 },     { -1.0e9, 0.25 },    { 0.0, 1.5 },      { std::nan (""), 0.5 },
+    };
+    for (const auto& c : cases)
+    {
+        LfoPhasor single, run;
+        single.setSampleRate (48000.0);
+        run.setSampleRate (48000.0);
+        // Walk both to the start phase the same way: one step of the rate that lands there.
+        const double lead = c.startPhase * 48000.0;
+        single.advance (lead);
+        run.advance (lead);
+        for (int k = 0; k < 200; ++k)
+        {
+            double phases[4];
+            run.advanceRun (c.rateHz, phases);
+            for (double phase : phases)
+            {
+                const double expected = single.advance (c.rateHz);
+                if (std::isnan (expected))
+                    ASSERT_TRUE (std::isnan (phase)) << c.rateHz;
+                else
+                    ASSERT_EQ (phase, expected) << c.rateHz << " from " << c.startPhase << ", run " << k;
+            }
+        }
+    }
+}
+
+/// Noise through a diffuser whose slews have come to rest, then through a change of size and pre-delay that
+/// sets them moving again: both output channels, one after the other.
+std::vector<double> settledThenMoving (ReverbKernel kernel, std::size_t blockSize)
+{
+    auto still = test::diffuserDefaults;
+    still.preDelayMs = 0.0; // below the run length: the pre-delay reads sample by sample
+    auto moving = still;
+    moving.size = 0.5;
+    moving.preDelayMs = 30.0;
+
+    ReverbRig rig (48000.0, kernel);
+    rig.runDiffuser (Stereo (settleSamples), still);
+    std::vector<double> out;
+    for (const auto* controls : { &still, &moving })
+    {
+        Stereo in (6000);
+        in.left = test::noise (6000, 7);
+        in.right = test::noise (6000, 8);
+        const auto wet = rig.runDiffuser (in, *controls, blockSize);
+        out.insert (out.end(), wet.left.begin(), wet.left.end());
+        out.insert (out.end(), wet.right.begin(), wet.right.end());
+    }
+    return out;
+}
+
+// The fast paths skip the steps of slews at rest and the per-run checks where a whole block is clear; the
+// result must not depend on where the blocks fall, and must stay with the reference.
+TEST (Diffuser, FastPathsHoldOnceTheSlewsRest)
+{
+    const auto expected = settledThenMoving (ReverbKernel::reference, 512);
+    for (auto kernel : { ReverbKernel::baseline, ReverbKernel::avx2 })
+    {
+        if (! isKernelSupported (kernel))
+            continue;
+        const auto rendered = settledThenMoving (kernel, 512);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (rendered[i], expected[i], 1e-12) << static_cast<int> (kernel) << ", sample " << i;
+        for (std::size_t blockSize : { 1u, 3u, 4u, 37u })
+            EXPECT_EQ (settledThenMoving (kernel, blockSize), rendered) << static_cast<int> (kernel) << ", " << blockSize;
+    }
 }
 
 } // namespace
