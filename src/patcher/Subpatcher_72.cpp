@@ -14,11 +14,18 @@ void Subpatcher_72::prepareToProcess (double newSampleRate, std::size_t newMaxBl
     prepareClock (newSampleRate, newMaxBlockSize, force);
 }
 
+Subpatcher_72::Gains Subpatcher_72::gainsAt (double mix) noexcept
+{
+    constexpr double halfPi = 1.57079632679489661923;
+    const double m = std::clamp (mix, 0.0, 1.0);
+
+    // Exact zeros at the ends, where the cosines would leave a residue of about 6e-17.
+    return { m < 1.0 ? std::cos (m * halfPi) : 0.0, m > 0.0 ? std::cos ((m - 1.0) * halfPi) : 0.0 };
+}
+
 void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numInputs,
                              SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept
 {
-    constexpr double halfPi = 1.57079632679489661923;
-
     beginBlock (numFrames);
     const SampleValue* dryLeft = inputChannel (inputs, numInputs, 0);
     const SampleValue* dryRight = inputChannel (inputs, numInputs, 1);
@@ -30,19 +37,14 @@ void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numIn
 
     // The mix control rests far more often than it glides: recompute the gains only when it moves.
     double gainsMix = std::numeric_limits<double>::quiet_NaN();
-    double dryGain = 0.0;
-    double wetGain = 0.0;
+    Gains gains {};
 
     for (std::size_t i = 0; i < blockSize;)
     {
-        const double m = std::clamp (mix[i], 0.0, 1.0);
-
-        if (m != gainsMix)
+        if (mix[i] != gainsMix)
         {
-            gainsMix = m;
-            // Exact zeros at the ends, where the cosines would leave a residue of about 6e-17.
-            dryGain = m < 1.0 ? std::cos (m * halfPi) : 0.0;
-            wetGain = m > 0.0 ? std::cos ((m - 1.0) * halfPi) : 0.0;
+            gainsMix = mix[i];
+            gains = gainsAt (mix[i]);
         }
 
         // Mix the whole stretch over which the control holds its value in one tight loop.
@@ -53,8 +55,8 @@ void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numIn
         for (; i < end; ++i)
         {
             const SampleValue dl = dryLeft[i], dr = dryRight[i], wl = wetLeft[i], wr = wetRight[i];
-            outLeft[i] = dryGain * dl + wetGain * wl;
-            outRight[i] = dryGain * dr + wetGain * wr;
+            outLeft[i] = gains.dry * dl + gains.wet * wl;
+            outRight[i] = gains.dry * dr + gains.wet * wr;
         }
     }
 

@@ -16,12 +16,25 @@ class Subpatcher_72 final : public Subpatcher
 public:
     Subpatcher_72();
 
+    /// The weights of the dry and the wet signal at one mix setting.
+    struct Gains
+    {
+        double dry;
+        double wet;
+    };
+
+    /// The equal-power weights at mix (limited to [0, 1]), exactly 0 for the silent side at either end.
+    static Gains gainsAt (double mix) noexcept;
+
     /// Nothing to restore: the mix holds no state.
     void initialize() noexcept {}
 
     void prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force);
 
-    /// Mixes inputs[0..4] into outputs[0..1]; an output may be the same memory as an input.
+    /** Mixes inputs[0..4] into outputs[0..1]; an output may be the same memory as an input. A caller that
+        holds the mix for a block may instead mix with gainsAt between beginBlock and endBlock, as
+        left = dry * dryLeft + wet * wetLeft (and so on the right), with the same bits.
+    */
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
 

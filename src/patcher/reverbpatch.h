@@ -118,6 +118,19 @@ private:
     /// Ends every glide and slew on its target, so that a block sounds as if the patch had long settled.
     void startAtSettings() noexcept;
 
+    /** The stages in front of the reverb blocks: pre low cut, DC blockers A and B, input level. When their
+        controls rest they run in one pass per sample, else stage by stage through the scratch signals.
+    */
+    void runInputStages (const SampleValue* leftIn, const SampleValue* rightIn, SampleValue* leftOut,
+                         SampleValue* rightOut, SampleValue* scratchLeft, SampleValue* scratchRight) noexcept;
+    /** The stages behind them: low cut, high-mid band, high cut, output level, mix against the dry input,
+        DC blockers C and D and the output clip; in one pass per sample when all their controls rest. The
+        wet signals and the scratch ones are overwritten.
+    */
+    void runOutputStages (const SampleValue* dryLeft, const SampleValue* dryRight, SampleValue* wetLeft,
+                          SampleValue* wetRight, SampleValue* leftOut, SampleValue* rightOut, SampleValue* scratchLeft,
+                          SampleValue* scratchRight, SampleValue* mixSignal) noexcept;
+
     /// Calls f on every sub-patcher, always in the same order, from the mix back to the pre low cut.
     template <typename F>
     void forEachSubpatcher (F&& f) { forEachSubpatcherOf (*this, f); }

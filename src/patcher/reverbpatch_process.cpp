@@ -1,0 +1,182 @@
+// The block path of the reverb patch: the chain of stages around the two reverb blocks.
+
+#include "reverbpatch.h"
+
+#include "OutputClip.h"
+
+#include <initializer_list>
+
+namespace halcyra
+{
+
+namespace
+{
+    /** Runs a DC blocker over each channel in one pass, each output through shape. The blockers work on
+        local copies, so their states stay in registers instead of being reloaded after every store.
+        out may be the input of the other channel: each input sample is read before that index is written.
+    */
+    template <typename Shape>
+    void runDcBlockers (DcBlocker& left, DcBlocker& right, const SampleValue* inLeft, const SampleValue* inRight,
+                        SampleValue* outLeft, SampleValue* outRight, std::size_t numFrames, Shape shape) noexcept
+    {
+        DcBlocker l = left, r = right;
+        for (std::size_t i = 0; i < numFrames; ++i)
+        {
+            const SampleValue yl = l.process (inLeft[i]);
+            const SampleValue yr = r.process (inRight[i]);
+            outLeft[i] = shape (yl);
+            outRight[i] = shape (yr);
+        }
+        left = l;
+        right = r;
+    }
+
+    /// Runs a stereo stage over the block: two signals in, two others out.
+    template <typename Stage>
+    void runStage (Stage& stage, const SampleValue* inLeft, const SampleValue* inRight, SampleValue* outLeft,
+                   SampleValue* outRight, std::size_t numFrames) noexcept
+    {
+        const SampleValue* ins[] = { inLeft, inRight };
+        SampleValue* outs[] = { outLeft, outRight };
+        stage.process (ins, 2, outs, 2, numFrames);
+    }
+}
+
+void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInputs,
+                           SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
+{
+    blockSize = numFrames;
+    advanceTime (engine->getCurrentTime());
+
+    if (startPending && numFrames > 0)
+    {
+        startAtSettings();
+        startPending = false;
+    }
+
+    const auto input = [&] (std::size_t ch) -> const SampleValue* {
+        return ch < numInputs && inputs[ch] != nullptr ? inputs[ch] : zeroSignal.data();
+    };
+    const auto output = [&] (std::size_t ch) {
+        return ch < numOutputs && outputs[ch] != nullptr ? outputs[ch] : discardSignal.data();
+    };
+    const SampleValue* const leftIn = input (0);
+    const SampleValue* const rightIn = input (1);
+    SampleValue* const leftOut = output (0);
+    SampleValue* const rightOut = output (1);
+    SampleValue* const s0 = signals[0].data();
+    SampleValue* const s1 = signals[1].data();
+    SampleValue* const s2 = signals[2].data();
+    SampleValue* const s3 = signals[3].data();
+    SampleValue* const s4 = signals[4].data();
+
+    // The host buffers are read until the mix and written only at the very end, so they may be the same
+    // memory.
+    runInputStages (leftIn, rightIn, s1, s3, s0, s2);
+
+    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames);
+    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames);
+
+    // The estimate is reported one block later, through the same setter as any parameter change.
+    const MillisecondTime reportTime = currentTime + (double) numFrames * 1000.0 * invSampleRate;
+    rt60Snapshot.process (s4, numFrames, sampleRate, [&] (double rt60) {
+        engine->scheduleClockEventWithValue (*this, rt60Clock, reportTime, rt60);
+    });
+
+    runOutputStages (leftIn, rightIn, s3, s1, leftOut, rightOut, s2, s0, s4);
+
+    processedSamples += (std::int64_t) numFrames;
+}
+
+void reverbpatch::runInputStages (const SampleValue* leftIn, const SampleValue* rightIn, SampleValue* leftOut,
+                                  SampleValue* rightOut, SampleValue* scratchLeft, SampleValue* scratchRight) noexcept
+{
+    const std::size_t numFrames = blockSize;
+
+    if (! (preqLowCut.isHeld() && preqLevel.isHeld()))
+    {
+        runStage (preqLowCut, leftIn, rightIn, scratchLeft, scratchRight, numFrames);
+        runDcBlockers (dcBlockerA, dcBlockerB, scratchLeft, scratchRight, scratchLeft, scratchRight, numFrames,
+                       [] (SampleValue y) { return y; });
+        runStage (preqLevel, scratchLeft, scratchRight, leftOut, rightOut, numFrames);
+        return;
+    }
+
+    // The same arithmetic in one pass per sample: the filter's and the blockers' feedback loops then
+    // overlap instead of each waiting out its own latency over the whole block.
+    preqLowCut.beginBlock (numFrames);
+    preqLevel.beginBlock (numFrames);
+    StereoBiquad lowCutFilter = preqLowCut.heldFilter();
+    const SampleValue gain = preqLevel.heldGain();
+    DcBlocker left = dcBlockerA, right = dcBlockerB;
+
+    for (std::size_t i = 0; i < numFrames; ++i)
+    {
+        const DoublePair cut = lowCutFilter.process (DoublePair (leftIn[i], rightIn[i]));
+        leftOut[i] = left.process (cut.first()) * gain;
+        rightOut[i] = right.process (cut.second()) * gain;
+    }
+
+    dcBlockerA = left;
+    dcBlockerB = right;
+    preqLowCut.keepHeldFilter (lowCutFilter);
+    preqLevel.endBlock();
+    preqLowCut.endBlock();
+}
+
+void reverbpatch::runOutputStages (const SampleValue* dryLeft, const SampleValue* dryRight, SampleValue* wetLeft,
+                                   SampleValue* wetRight, SampleValue* leftOut, SampleValue* rightOut,
+                                   SampleValue* scratchLeft, SampleValue* scratchRight, SampleValue* mixSignal) noexcept
+{
+    const std::size_t numFrames = blockSize;
+
+    if (! (lowCut.isHeld() && highMid.isHeld() && highCut.isHeld() && postqLevel.isHeld() && mixRamp.isSettled()))
+    {
+        // The wet signal goes back and forth between its own buffers and the scratch ones.
+        runStage (lowCut, wetLeft, wetRight, scratchLeft, scratchRight, numFrames);
+        runStage (highMid, scratchLeft, scratchRight, wetLeft, wetRight, numFrames);
+        runStage (highCut, wetLeft, wetRight, scratchLeft, scratchRight, numFrames);
+        runStage (postqLevel, scratchLeft, scratchRight, wetLeft, wetRight, numFrames);
+
+        mixRamp.render (mixSignal, numFrames, (double) processedSamples);
+        const SampleValue* mixIns[] = { dryLeft, dryRight, wetLeft, wetRight, mixSignal };
+        SampleValue* mixOuts[] = { scratchLeft, scratchRight };
+        fullMix.process (mixIns, 5, mixOuts, 2, numFrames);
+
+        runDcBlockers (dcBlockerC, dcBlockerD, scratchLeft, scratchRight, leftOut, rightOut, numFrames,
+                       [] (SampleValue y) { return outputClip (y); });
+        return;
+    }
+
+    // The same arithmetic in one pass per sample, so that the three filters' and the blockers' feedback
+    // loops overlap.
+    for (Subpatcher* stage : std::initializer_list<Subpatcher*> { &lowCut, &highMid, &highCut, &postqLevel, &fullMix })
+        stage->beginBlock (numFrames);
+
+    StereoBiquad lowCutFilter = lowCut.heldFilter();
+    StereoBiquad highMidFilter = highMid.heldFilter();
+    StereoBiquad highCutFilter = highCut.heldFilter();
+    const DoublePair level (postqLevel.heldGain());
+    const Subpatcher_72::Gains gains = Subpatcher_72::gainsAt (mixRamp.getValue());
+    const DoublePair dryGain (gains.dry), wetGain (gains.wet);
+    DcBlocker left = dcBlockerC, right = dcBlockerD;
+
+    for (std::size_t i = 0; i < numFrames; ++i)
+    {
+        const DoublePair wet = highCutFilter.process (highMidFilter.process (lowCutFilter.process (DoublePair (wetLeft[i], wetRight[i]))));
+        const DoublePair mixed = dryGain * DoublePair (dryLeft[i], dryRight[i]) + wetGain * (wet * level);
+        leftOut[i] = outputClip (left.process (mixed.first()));
+        rightOut[i] = outputClip (right.process (mixed.second()));
+    }
+
+    dcBlockerC = left;
+    dcBlockerD = right;
+    lowCut.keepHeldFilter (lowCutFilter);
+    highMid.keepHeldFilter (highMidFilter);
+    highCut.keepHeldFilter (highCutFilter);
+
+    for (Subpatcher* stage : std::initializer_list<Subpatcher*> { &lowCut, &highMid, &highCut, &postqLevel, &fullMix })
+        stage->endBlock();
+}
+
+} // namespace halcyra
