@@ -118,10 +118,8 @@ void reverbpatch::prepareToProcess (double newSampleRate, std::size_t newMaxBloc
 
     if (changed)
     {
-        dcBlockerA.reset();
-        dcBlockerB.reset();
-        dcBlockerC.reset();
-        dcBlockerD.reset();
+        inputDcBlockers.reset();
+        outputDcBlockers.reset();
     }
     diffuser.dspSetup (sampleRate, changed);
     tank.dspSetup (sampleRate, changed);
@@ -133,10 +131,8 @@ void reverbpatch::reset()
 {
     diffuser.clear();
     tank.clear();
-    dcBlockerA.reset();
-    dcBlockerB.reset();
-    dcBlockerC.reset();
-    dcBlockerD.reset();
+    inputDcBlockers.reset();
+    outputDcBlockers.reset();
     forEachSubpatcher ([] (auto& subpatcher) { subpatcher.clear(); });
     startPending = true;
 }

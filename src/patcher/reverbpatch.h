@@ -6,6 +6,7 @@
 #include "patcher/ReverbParameters.h"
 #include "patcher/ScaleMap.h"
 #include "patcher/Snapshot.h"
+#include "patcher/StereoDcBlocker.h"
 #include "patcher/Subpatcher_72.h"
 #include "patcher/Subpatcher_73.h"
 #include "patcher/Subpatcher_74.h"
@@ -13,7 +14,6 @@
 #include "patcher/Subpatcher_76.h"
 #include "patcher/Subpatcher_77.h"
 #include "patcher/Subpatcher_78.h"
-#include "reverb/DcBlocker.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -230,8 +230,9 @@ private:
     gen_01 tank;
     TankControls tankInputs;
 
-    // DC blockers: A and B after the pre low cut, C and D in front of the outputs
-    DcBlocker dcBlockerA, dcBlockerB, dcBlockerC, dcBlockerD;
+    // DC blockers: A and B (left, right) after the pre low cut, C and D in front of the outputs
+    StereoDcBlocker inputDcBlockers;
+    StereoDcBlocker outputDcBlockers;
 
     // Snapshot of the tank's reverb-time signal every 5 ms, scheduled back as the rt60 clock
     Snapshot rt60Snapshot;

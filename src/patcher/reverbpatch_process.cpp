@@ -11,24 +11,22 @@ namespace halcyra
 
 namespace
 {
-    /** Runs a DC blocker over each channel in one pass, each output through shape. The blockers work on
-        local copies, so their states stay in registers instead of being reloaded after every store.
-        out may be the input of the other channel: each input sample is read before that index is written.
+    /** Runs both channels through a pair of DC blockers, each output through shape. out may be the same
+        memory as in: each input sample is read before that index is written.
     */
     template <typename Shape>
-    void runDcBlockers (DcBlocker& left, DcBlocker& right, const SampleValue* inLeft, const SampleValue* inRight,
+    void runDcBlockers (StereoDcBlocker& blockers, const SampleValue* inLeft, const SampleValue* inRight,
                         SampleValue* outLeft, SampleValue* outRight, std::size_t numFrames, Shape shape) noexcept
     {
-        DcBlocker l = left, r = right;
+        // A local copy keeps the states in registers instead of reloading them after every store.
+        StereoDcBlocker local = blockers;
         for (std::size_t i = 0; i < numFrames; ++i)
         {
-            const SampleValue yl = l.process (inLeft[i]);
-            const SampleValue yr = r.process (inRight[i]);
-            outLeft[i] = shape (yl);
-            outRight[i] = shape (yr);
+            const DoublePair y = shape (local.process (DoublePair (inLeft[i], inRight[i])));
+            y.storeFirst (outLeft + i);
+            y.storeSecond (outRight + i);
         }
-        left = l;
-        right = r;
+        blockers = local;
     }
 
     /// Runs a stereo stage over the block: two signals in, two others out.
@@ -96,8 +94,8 @@ void reverbpatch::runInputStages (const SampleValue* leftIn, const SampleValue* 
     if (! (preqLowCut.isHeld() && preqLevel.isHeld()))
     {
         runStage (preqLowCut, leftIn, rightIn, scratchLeft, scratchRight, numFrames);
-        runDcBlockers (dcBlockerA, dcBlockerB, scratchLeft, scratchRight, scratchLeft, scratchRight, numFrames,
-                       [] (SampleValue y) { return y; });
+        runDcBlockers (inputDcBlockers, scratchLeft, scratchRight, scratchLeft, scratchRight, numFrames,
+                       [] (DoublePair y) { return y; });
         runStage (preqLevel, scratchLeft, scratchRight, leftOut, rightOut, numFrames);
         return;
     }
@@ -107,18 +105,17 @@ void reverbpatch::runInputStages (const SampleValue* leftIn, const SampleValue* 
     preqLowCut.beginBlock (numFrames);
     preqLevel.beginBlock (numFrames);
     StereoBiquad lowCutFilter = preqLowCut.heldFilter();
-    const SampleValue gain = preqLevel.heldGain();
-    DcBlocker left = dcBlockerA, right = dcBlockerB;
+    const DoublePair gain (preqLevel.heldGain());
+    StereoDcBlocker dcBlockers = inputDcBlockers;
 
     for (std::size_t i = 0; i < numFrames; ++i)
     {
-        const DoublePair cut = lowCutFilter.process (DoublePair (leftIn[i], rightIn[i]));
-        leftOut[i] = left.process (cut.first()) * gain;
-        rightOut[i] = right.process (cut.second()) * gain;
+        const DoublePair y = dcBlockers.process (lowCutFilter.process (DoublePair (leftIn[i], rightIn[i]))) * gain;
+        y.storeFirst (leftOut + i);
+        y.storeSecond (rightOut + i);
     }
 
-    dcBlockerA = left;
-    dcBlockerB = right;
+    inputDcBlockers = dcBlockers;
     preqLowCut.keepHeldFilter (lowCutFilter);
     preqLevel.endBlock();
     preqLowCut.endBlock();
@@ -143,8 +140,8 @@ void reverbpatch::runOutputStages (const SampleValue* dryLeft, const SampleValue
         SampleValue* mixOuts[] = { scratchLeft, scratchRight };
         fullMix.process (mixIns, 5, mixOuts, 2, numFrames);
 
-        runDcBlockers (dcBlockerC, dcBlockerD, scratchLeft, scratchRight, leftOut, rightOut, numFrames,
-                       [] (SampleValue y) { return outputClip (y); });
+        runDcBlockers (outputDcBlockers, scratchLeft, scratchRight, leftOut, rightOut, numFrames,
+                       [] (DoublePair y) { return outputClip (y); });
         return;
     }
 
@@ -159,18 +156,18 @@ void reverbpatch::runOutputStages (const SampleValue* dryLeft, const SampleValue
     const DoublePair level (postqLevel.heldGain());
     const Subpatcher_72::Gains gains = Subpatcher_72::gainsAt (mixRamp.getValue());
     const DoublePair dryGain (gains.dry), wetGain (gains.wet);
-    DcBlocker left = dcBlockerC, right = dcBlockerD;
+    StereoDcBlocker dcBlockers = outputDcBlockers;
 
     for (std::size_t i = 0; i < numFrames; ++i)
     {
         const DoublePair wet = highCutFilter.process (highMidFilter.process (lowCutFilter.process (DoublePair (wetLeft[i], wetRight[i]))));
         const DoublePair mixed = dryGain * DoublePair (dryLeft[i], dryRight[i]) + wetGain * (wet * level);
-        leftOut[i] = outputClip (left.process (mixed.first()));
-        rightOut[i] = outputClip (right.process (mixed.second()));
+        const DoublePair y = outputClip (dcBlockers.process (mixed));
+        y.storeFirst (leftOut + i);
+        y.storeSecond (rightOut + i);
     }
 
-    dcBlockerC = left;
-    dcBlockerD = right;
+    outputDcBlockers = dcBlockers;
     lowCut.keepHeldFilter (lowCutFilter);
     highMid.keepHeldFilter (highMidFilter);
     highCut.keepHeldFilter (highCutFilter);
