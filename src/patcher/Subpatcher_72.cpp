@@ -7,14 +7,14 @@
 namespace halcyra
 {
 
-Subpatcher_72::Subpatcher_72() : Subpatcher ("Full_Mix~", 5) {}
+Subpatcher_72::Subpatcher_72() : Subpatcher ("Full_Mix~", 5), gainsMix (std::numeric_limits<double>::quiet_NaN()) {}
 
 void Subpatcher_72::prepareToProcess (double newSampleRate, std::size_t newMaxBlockSize, bool force)
 {
     prepareClock (newSampleRate, newMaxBlockSize, force);
 }
 
-Subpatcher_72::Gains Subpatcher_72::gainsAt (double mix) noexcept
+Subpatcher_72::Gains Subpatcher_72::equalPowerGains (double mix) noexcept
 {
     constexpr double halfPi = 1.57079632679489661923;
     const double m = std::clamp (mix, 0.0, 1.0);
@@ -35,17 +35,9 @@ void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numIn
     SampleValue* outLeft = outputChannel (outputs, numOutputs, 0);
     SampleValue* outRight = outputChannel (outputs, numOutputs, 1);
 
-    // The mix control rests far more often than it glides: recompute the gains only when it moves.
-    double gainsMix = std::numeric_limits<double>::quiet_NaN();
-    Gains gains {};
-
     for (std::size_t i = 0; i < blockSize;)
     {
-        if (mix[i] != gainsMix)
-        {
-            gainsMix = mix[i];
-            gains = gainsAt (mix[i]);
-        }
+        const Gains weights = gainsAt (mix[i]);
 
         // Mix the whole stretch over which the control holds its value in one tight loop.
         std::size_t end = i + 1;
@@ -55,8 +47,8 @@ void Subpatcher_72::process (const SampleValue* const* inputs, std::size_t numIn
         for (; i < end; ++i)
         {
             const SampleValue dl = dryLeft[i], dr = dryRight[i], wl = wetLeft[i], wr = wetRight[i];
-            outLeft[i] = gains.dry * dl + gains.wet * wl;
-            outRight[i] = gains.dry * dr + gains.wet * wr;
+            outLeft[i] = weights.dry * dl + weights.wet * wl;
+            outRight[i] = weights.dry * dr + weights.wet * wr;
         }
     }
 

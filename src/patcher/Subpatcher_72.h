@@ -23,8 +23,18 @@ public:
         double wet;
     };
 
-    /// The equal-power weights at mix (limited to [0, 1]), exactly 0 for the silent side at either end.
-    static Gains gainsAt (double mix) noexcept;
+    /** The equal-power weights at mix (limited to [0, 1]), exactly 0 for the silent side at either end.
+        The weights of the last mix asked for are kept, so a resting mix costs no cosine.
+    */
+    Gains gainsAt (double mix) noexcept
+    {
+        if (! (mix == gainsMix))
+        {
+            gainsMix = mix;
+            gains = equalPowerGains (mix);
+        }
+        return gains;
+    }
 
     /// Nothing to restore: the mix holds no state.
     void initialize() noexcept {}
@@ -40,6 +50,13 @@ public:
 
     /// Knows no objects: every number message is ignored.
     void onNumberMessage (MessageTag, MessageTag, MillisecondTime, double) noexcept {}
+
+private:
+    static Gains equalPowerGains (double mix) noexcept;
+
+    // the weights of the last mix asked for (none yet: NaN equals nothing)
+    double gainsMix;
+    Gains gains {};
 };
 
 } // namespace halcyra

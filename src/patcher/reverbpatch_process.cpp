@@ -44,7 +44,9 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
                            SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
 {
     blockSize = numFrames;
-    advanceTime (engine->getCurrentTime());
+    // advanceTime to the engine's own time, whose offset inside the block is 0.
+    currentTime = engine->getCurrentTime();
+    sampleOffset = 0;
 
     if (startPending && numFrames > 0)
     {
@@ -154,7 +156,7 @@ void reverbpatch::runOutputStages (const SampleValue* dryLeft, const SampleValue
     StereoBiquad highMidFilter = highMid.heldFilter();
     StereoBiquad highCutFilter = highCut.heldFilter();
     const DoublePair level (postqLevel.heldGain());
-    const Subpatcher_72::Gains gains = Subpatcher_72::gainsAt (mixRamp.getValue());
+    const Subpatcher_72::Gains gains = fullMix.gainsAt (mixRamp.getValue());
     const DoublePair dryGain (gains.dry), wetGain (gains.wet);
     StereoDcBlocker dcBlockers = outputDcBlockers;
 
