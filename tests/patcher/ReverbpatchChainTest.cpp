@@ -324,6 +324,12 @@ TEST (ReverbpatchChain, RenderingAndParameterChangesDoNotAllocate)
         fillTestSignal (rig, block * rig.blockSize, rig.blockSize);
         rig.render (rig.blockSize);
     }
+    // Then the controls rest, and the stages run their resting form.
+    for (std::size_t block = 60; block < 70; ++block)
+    {
+        fillTestSignal (rig, block * rig.blockSize, rig.blockSize);
+        rig.render (rig.blockSize);
+    }
     EXPECT_EQ (allocations.count(), 0u);
 }
 
