@@ -39,15 +39,16 @@ void BenchSummary::ReportRuns (const std::vector<Run>& runs)
         const auto counter = [&run] (const char* name) { return run.counters.at (name).value; };
         const auto nanoseconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1.0e9;
         figures[run.run_name.function_name].push_back ({ counter ("rate"), counter ("frames"), counter ("instances"),
-                                                         nanoseconds });
+                                                         counter ("converting") != 0.0, nanoseconds });
     }
 }
 
-const BenchSummary::Figure* BenchSummary::find (const std::string& family, double sampleRate, double frames) const
+const BenchSummary::Figure* BenchSummary::find (const std::string& family, double sampleRate, double frames,
+                                                bool converting) const
 {
     if (const auto found = figures.find (family); found != figures.end())
         for (const auto& figure : found->second)
-            if (figure.sampleRate == sampleRate && figure.frames == frames)
+            if (figure.sampleRate == sampleRate && figure.frames == frames && figure.converting == converting)
                 return &figure;
 
     return nullptr;
@@ -94,6 +95,10 @@ void BenchSummary::Finalize()
                               "%.0f x real time each, %.2f times the cost of one instance alone\n",
                       eight->nanosecondsPerSample(), eight->realTimeFactor(),
                       eight->nanosecondsPerSample() / single->nanosecondsPerSample());
+
+    if (const auto* converting = find ("BM_Processor", referenceRate, referenceBlock, true); single != nullptr && converting != nullptr)
+        std::fprintf (stdout, "\"ADC>DAC\" on (48 kHz, 512 frames): %.1f ns per stereo sample, %.2f times the cost with it off\n",
+                      converting->nanosecondsPerSample(), converting->nanosecondsPerSample() / single->nanosecondsPerSample());
 
     if (single != nullptr && silence != nullptr)
         std::fprintf (stdout, "Silence after the tail has died away (48 kHz, 512 frames): %.1f ns per stereo sample, "

@@ -19,8 +19,8 @@ struct MemoryFigure
 /** Prints the benchmark's results as a few short tables for people rather than programs: per block size
     and rate the cost per stereo sample and the real-time factor, medians when repetitions ran.
 
-    The benchmarks it reads report three counters: "rate" (Hz), "frames" (per instance and iteration) and
-    "instances" (processors run per iteration).
+    The benchmarks it reads report four counters: "rate" (Hz), "frames" (per instance and iteration),
+    "instances" (processors run per iteration) and "converting" (1 with "ADC>DAC" on).
 */
 class BenchSummary final : public benchmark::BenchmarkReporter
 {
@@ -37,6 +37,7 @@ private:
         double sampleRate;
         double frames;
         double instances;
+        bool converting;
         double nanosecondsPerIteration;
 
         double nanosecondsPerSample() const { return nanosecondsPerIteration / (frames * instances); }
@@ -45,7 +46,7 @@ private:
     };
 
     void printGrid (const std::string& title, const std::string& family, const std::string& relativeTo);
-    const Figure* find (const std::string& family, double sampleRate, double frames) const;
+    const Figure* find (const std::string& family, double sampleRate, double frames, bool converting = false) const;
 
     std::vector<MemoryFigure> memory;
     std::map<std::string, std::vector<Figure>> figures; ///< by benchmark function name

@@ -65,13 +65,19 @@ std::unique_ptr<juce::AudioProcessor> makePreparedProcessor (double sampleRate, 
     return processor;
 }
 
-/// A prepared processor with its own block, input and settled state.
+/// A prepared processor with its own block, input and settled state; converting switches "ADC>DAC" on.
 struct Instance
 {
-    Instance (double sampleRate, int blockSize)
+    Instance (double sampleRate, int blockSize, bool converting = false)
         : processor (makePreparedProcessor (sampleRate, blockSize)), block (numChannels, blockSize),
           noise (sampleRate, blockSize)
     {
+        if (converting)
+            for (auto* parameter : processor->getParameters())
+                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+                    withId != nullptr && withId->paramID == "lowcut")
+                    withId->setValueNotifyingHost (1.0f);
+
         render (settleSeconds * sampleRate / blockSize, true);
     }
 
@@ -97,18 +103,19 @@ struct Instance
     NoiseSource noise;
 };
 
-void reportCounters (benchmark::State& state, double sampleRate, int frames, int instances)
+void reportCounters (benchmark::State& state, double sampleRate, int frames, int instances, bool converting = false)
 {
     state.counters["rate"] = sampleRate;
     state.counters["frames"] = frames;
     state.counters["instances"] = instances;
+    state.counters["converting"] = converting ? 1 : 0;
 }
 
 void BM_Processor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
-    Instance instance (sampleRate, blockSize);
+    Instance instance (sampleRate, blockSize, state.range (2) != 0);
 
     for (auto _ : state)
     {
@@ -116,7 +123,7 @@ void BM_Processor (benchmark::State& state)
         benchmark::DoNotOptimize (instance.block.getReadPointer (0));
     }
 
-    reportCounters (state, sampleRate, blockSize, 1);
+    reportCounters (state, sampleRate, blockSize, 1, state.range (2) != 0);
 }
 
 /// The diffuser and the tank as the patch runs them, with the controls the default parameters give.
@@ -205,7 +212,9 @@ void BM_SilenceAfterTail (benchmark::State& state)
     reportCounters (state, sampleRate, blockSize, 1);
 }
 
-BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512, 2048 } });
+// The third argument switches "ADC>DAC" on.
+BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512, 2048 }, { 0 } });
+BENCHMARK (BM_Processor)->Args ({ 48000, 512, 1 });
 BENCHMARK (BM_ReverbCore)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512, 2048 } });
 BENCHMARK (BM_EightInstances)->Args ({ 48000, 512 });
 BENCHMARK (BM_SilenceAfterTail)->Args ({ 48000, 512 });

@@ -9,6 +9,8 @@
 namespace halcyra
 {
 
+class StereoBiquad;
+
 /// One channel of a second-order filter in direct form I; the coefficients come from a BiquadDesigner.
 class Biquad
 {
@@ -20,30 +22,59 @@ public:
     */
     static void processPair (Biquad& left, Biquad& right, const SampleValue* inLeft, const SampleValue* inRight,
                              SampleValue* outLeft, SampleValue* outRight, std::size_t numSamples,
-                             const BiquadCoefficients& c) noexcept
-    {
-        const BiquadCoefficientsOf<DoublePair> pairCoefficients { DoublePair (c.b0), DoublePair (c.b1), DoublePair (c.b2),
-                                                                  DoublePair (c.a1), DoublePair (c.a2) };
-        const auto& l = left.history;
-        const auto& r = right.history;
-        DirectFormBiquad<DoublePair> pair { DoublePair (l.x1, r.x1), DoublePair (l.x2, r.x2), DoublePair (l.y1, r.y1),
-                                            DoublePair (l.y2, r.y2) };
-
-        for (std::size_t i = 0; i < numSamples; ++i)
-        {
-            const DoublePair y = pair.process (DoublePair (inLeft[i], inRight[i]), pairCoefficients);
-            outLeft[i] = y.first();
-            outRight[i] = y.second();
-        }
-
-        left.history = { pair.x1.first(), pair.x2.first(), pair.y1.first(), pair.y2.first() };
-        right.history = { pair.x1.second(), pair.x2.second(), pair.y1.second(), pair.y2.second() };
-    }
+                             const BiquadCoefficients& c) noexcept;
 
     void reset() noexcept { history = {}; }
 
 private:
+    friend class StereoBiquad;
+
     DirectFormBiquad<SampleValue> history;
 };
+
+/** A left and a right Biquad on one set of coefficients, the channels in the lanes of a DoublePair and the
+    states held here (in registers, inside a loop) until they are stored back. Each lane rounds as
+    Biquad::process would.
+*/
+class StereoBiquad
+{
+public:
+    StereoBiquad (const Biquad& left, const Biquad& right, const BiquadCoefficients& c) noexcept
+        : coefficients { DoublePair (c.b0), DoublePair (c.b1), DoublePair (c.b2), DoublePair (c.a1), DoublePair (c.a2) },
+          history { DoublePair (left.history.x1, right.history.x1), DoublePair (left.history.x2, right.history.x2),
+                    DoublePair (left.history.y1, right.history.y1), DoublePair (left.history.y2, right.history.y2) }
+    {
+    }
+
+    /// The next sample of both channels: left in the first lane, right in the second.
+    DoublePair process (DoublePair x) noexcept { return history.process (x, coefficients); }
+
+    /// Hands the states back to the channels they came from.
+    void storeInto (Biquad& left, Biquad& right) const noexcept
+    {
+        left.history = { history.x1.first(), history.x2.first(), history.y1.first(), history.y2.first() };
+        right.history = { history.x1.second(), history.x2.second(), history.y1.second(), history.y2.second() };
+    }
+
+private:
+    BiquadCoefficientsOf<DoublePair> coefficients;
+    DirectFormBiquad<DoublePair> history;
+};
+
+inline void Biquad::processPair (Biquad& left, Biquad& right, const SampleValue* inLeft, const SampleValue* inRight,
+                                 SampleValue* outLeft, SampleValue* outRight, std::size_t numSamples,
+                                 const BiquadCoefficients& c) noexcept
+{
+    StereoBiquad pair (left, right, c);
+
+    for (std::size_t i = 0; i < numSamples; ++i)
+    {
+        const DoublePair y = pair.process (DoublePair (inLeft[i], inRight[i]));
+        outLeft[i] = y.first();
+        outRight[i] = y.second();
+    }
+
+    pair.storeInto (left, right);
+}
 
 } // namespace halcyra

@@ -23,6 +23,14 @@ public:
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
 
+    /** True when the cutoff rests on the last design, so that the next block is one fixed biquad per
+        channel. The caller may then run it itself: beginBlock, heldFilter over every sample of the block,
+        keepHeldFilter, endBlock give the same bits and the same state as process().
+    */
+    bool isHeld() const noexcept { return cutoffRamp.isSettled() && restsOn (cutoffRamp.getValue(), 1.0, 1.0); }
+    /// The fixed filter of a held block.
+    StereoBiquad heldFilter() noexcept { return heldFilterFor (cutoffRamp.getValue(), 1.0, 1.0); }
+
     /// "valin" to "<name>/number_obj-37" sets the cutoff; "format" sets that box's format.
     void onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept;
 

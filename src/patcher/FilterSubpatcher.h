@@ -14,6 +14,9 @@ public:
     /// Both channels back to silence and no design, as resetFilter.
     void clear() noexcept { resetFilter(); }
 
+    /// Takes back the states of a held block's filter (see the stage's heldFilter) once the block has run.
+    void keepHeldFilter (const StereoBiquad& filter) noexcept { filter.storeInto (leftBiquad, rightBiquad); }
+
 protected:
     FilterSubpatcher (const char* name, BiquadDesigner::Mode mode);
     ~FilterSubpatcher() = default;
@@ -25,6 +28,20 @@ protected:
 
     /// Back to the construction state: no design yet, both channels silent.
     void resetFilter() noexcept;
+
+    /// True when the last design is for these controls, so a block over which they rest needs no other.
+    bool restsOn (SampleValue frequency, SampleValue gain, SampleValue q) const noexcept
+    {
+        return designer.isDesignedFor (frequency, gain, q);
+    }
+
+    /** The filter of a block over which the controls rest on the last design: both channels' states on its
+        coefficients, with the designer left as filterBlock leaves it.
+    */
+    StereoBiquad heldFilterFor (SampleValue frequency, SampleValue gain, SampleValue q) noexcept
+    {
+        return StereoBiquad (leftBiquad, rightBiquad, designer.next (frequency, gain, q));
+    }
 
     /** Filters both channels over the block. gainAt (i) and qAt (i) give the designer's gain and Q at
         sample i (a signal or a constant); frequency is a signal. controlsHeld promises that all three

@@ -24,6 +24,12 @@ public:
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
 
+    /** True when the gain rests, so that the next block multiplies both channels by heldGain(). The caller
+        may then run it itself between beginBlock and endBlock, with the same bits as process().
+    */
+    bool isHeld() const noexcept { return gainRamp.isSettled(); }
+    SampleValue heldGain() const noexcept { return gainRamp.getValue(); }
+
     /// "valin" to "<name>/number_obj-14", "-5" or "-7" enters there; "format" sets that box's format.
     void onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept;
 

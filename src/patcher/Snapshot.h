@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 namespace halcyra
@@ -16,13 +17,18 @@ struct Snapshot
     template <typename Report>
     void process (const double* signal, std::size_t numSamples, double sampleRate, Report&& report)
     {
+        // A snapshot is due at the first sample i with nextFire <= sampleCounter + i. The counter holds a
+        // whole number, so that sample is ceil (nextFire) - sampleCounter, exactly; at most one per sample.
         for (std::size_t i = 0; i < numSamples; ++i)
         {
-            if (nextFire <= sampleCounter + (double) i)
-            {
-                report (signal[i]);
-                nextFire += intervalMs * sampleRate * 0.001;
-            }
+            const double due = std::ceil (nextFire) - sampleCounter;
+            if (due >= (double) numSamples)
+                break;
+            if (due > (double) i)
+                i = (std::size_t) due;
+
+            report (signal[i]);
+            nextFire += intervalMs * sampleRate * 0.001;
         }
         sampleCounter += (double) numSamples;
     }

@@ -58,7 +58,10 @@ bool Subpatcher::prepareClock (double newSampleRate, std::size_t newMaxBlockSize
 void Subpatcher::beginBlock (std::size_t numFrames) noexcept
 {
     blockSize = numFrames;
-    advanceTime (engine != nullptr ? engine->getCurrentTime() : currentTime);
+    // advanceTime to the engine's own time, whose offset inside the block is 0.
+    if (engine != nullptr)
+        currentTime = engine->getCurrentTime();
+    sampleOffset = 0.0;
 }
 
 const SampleValue* Subpatcher::inputChannel (const SampleValue* const* inputs, std::size_t numInputs,

@@ -67,6 +67,12 @@ public:
     void onBangMessage (MessageTag, MessageTag, MillisecondTime) noexcept {}
     void onDataViewUpdate (std::size_t, MillisecondTime) noexcept {}
 
+    /** Starts a block of numFrames on the stage's clock, as process() does; pair with endBlock. A caller
+        that renders a held block of a stage itself brackets it with these two.
+    */
+    void beginBlock (std::size_t numFrames) noexcept;
+    void endBlock() noexcept { processedSamples += static_cast<double> (blockSize); }
+
 protected:
     Subpatcher (const char* name, std::size_t numInputs);
     ~Subpatcher() = default;
@@ -81,10 +87,6 @@ protected:
         Returns the change mark: true when they changed or `force` is set.
     */
     bool prepareClock (double newSampleRate, std::size_t newMaxBlockSize, bool force);
-
-    /// Starts a block of numFrames: block size and clock. Pair with endBlock.
-    void beginBlock (std::size_t numFrames) noexcept;
-    void endBlock() noexcept { processedSamples += static_cast<double> (blockSize); }
 
     /// A host channel, or the zero buffer when it is missing.
     const SampleValue* inputChannel (const SampleValue* const* inputs, std::size_t numInputs, std::size_t channel) const noexcept;

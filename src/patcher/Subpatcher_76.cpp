@@ -60,6 +60,17 @@ void Subpatcher_76::process (const SampleValue* const* inputs, std::size_t numIn
     endBlock();
 }
 
+bool Subpatcher_76::isHeld() const noexcept
+{
+    return frequencyRamp.isSettled() && gainRamp.isSettled() && qRamp.isSettled()
+        && restsOn (frequencyRamp.getValue(), gainRamp.getValue(), qRamp.getValue());
+}
+
+StereoBiquad Subpatcher_76::heldFilter() noexcept
+{
+    return heldFilterFor (frequencyRamp.getValue(), gainRamp.getValue(), qRamp.getValue());
+}
+
 void Subpatcher_76::onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept
 {
     deliverToBox (tag, objectTag, number_obj_7_tag, number_obj_7, value, [&] { number_obj_7_value_set (value, time); })

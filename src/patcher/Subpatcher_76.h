@@ -26,6 +26,14 @@ public:
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) noexcept;
 
+    /** True when frequency, gain and Q rest on the last design, so that the next block is one fixed biquad
+        per channel. The caller may then run it itself: beginBlock, heldFilter over every sample of the
+        block, keepHeldFilter, endBlock give the same bits and the same state as process().
+    */
+    bool isHeld() const noexcept;
+    /// The fixed filter of a held block.
+    StereoBiquad heldFilter() noexcept;
+
     /// "valin" to "HighMid~/number_obj-3", "-4", "-7" or "-18" enters there; "format" sets that box's format.
     void onNumberMessage (MessageTag tag, MessageTag objectTag, MillisecondTime time, double value) noexcept;
 

@@ -2,7 +2,6 @@
 
 #include "reverbpatch.h"
 
-#include "OutputClip.h"
 #include "PatchRound.h"
 
 #include <algorithm>
@@ -58,26 +57,6 @@ namespace
             }
         }
     };
-
-    /** Runs a DC blocker over each channel in one pass, each output through shape. The blockers work on
-        local copies, so their states stay in registers instead of being reloaded after every store.
-        out may be the input of the other channel: each input sample is read before that index is written.
-    */
-    template <typename Shape>
-    void runDcBlockers (DcBlocker& left, DcBlocker& right, const SampleValue* inLeft, const SampleValue* inRight,
-                        SampleValue* outLeft, SampleValue* outRight, std::size_t numFrames, Shape shape) noexcept
-    {
-        DcBlocker l = left, r = right;
-        for (std::size_t i = 0; i < numFrames; ++i)
-        {
-            const SampleValue yl = l.process (inLeft[i]);
-            const SampleValue yr = r.process (inRight[i]);
-            outLeft[i] = shape (yl);
-            outRight[i] = shape (yr);
-        }
-        left = l;
-        right = r;
-    }
 }
 
 reverbpatch::reverbpatch()
@@ -139,10 +118,8 @@ void reverbpatch::prepareToProcess (double newSampleRate, std::size_t newMaxBloc
 
     if (changed)
     {
-        dcBlockerA.reset();
-        dcBlockerB.reset();
-        dcBlockerC.reset();
-        dcBlockerD.reset();
+        inputDcBlockers.reset();
+        outputDcBlockers.reset();
     }
     diffuser.dspSetup (sampleRate, changed);
     tank.dspSetup (sampleRate, changed);
@@ -150,80 +127,12 @@ void reverbpatch::prepareToProcess (double newSampleRate, std::size_t newMaxBloc
     forEachSubpatcher ([=] (auto& subpatcher) { subpatcher.prepareToProcess (newSampleRate, newMaxBlockSize, force); });
 }
 
-void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInputs,
-                           SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
-{
-    blockSize = numFrames;
-    advanceTime (engine->getCurrentTime());
-
-    if (startPending && numFrames > 0)
-    {
-        startAtSettings();
-        startPending = false;
-    }
-
-    const auto input = [&] (std::size_t ch) -> const SampleValue* {
-        return ch < numInputs && inputs[ch] != nullptr ? inputs[ch] : zeroSignal.data();
-    };
-    const auto output = [&] (std::size_t ch) {
-        return ch < numOutputs && outputs[ch] != nullptr ? outputs[ch] : discardSignal.data();
-    };
-    const SampleValue* const leftIn = input (0);
-    const SampleValue* const rightIn = input (1);
-    SampleValue* const leftOut = output (0);
-    SampleValue* const rightOut = output (1);
-    SampleValue* const s0 = signals[0].data();
-    SampleValue* const s1 = signals[1].data();
-    SampleValue* const s2 = signals[2].data();
-    SampleValue* const s3 = signals[3].data();
-    SampleValue* const s4 = signals[4].data();
-
-    // Each stage of the chain reads two scratch signals and writes two others; the host buffers are read
-    // until the mix and written only at the very end, so they may be the same memory.
-    const auto stage = [numFrames] (auto& subpatcher, const SampleValue* inL, const SampleValue* inR,
-                                    SampleValue* outL, SampleValue* outR) {
-        const SampleValue* ins[] = { inL, inR };
-        SampleValue* outs[] = { outL, outR };
-        subpatcher.process (ins, 2, outs, 2, numFrames);
-    };
-
-    stage (preqLowCut, leftIn, rightIn, s0, s1);
-    runDcBlockers (dcBlockerA, dcBlockerB, s0, s1, s2, s0, numFrames, [] (SampleValue y) { return y; });
-    stage (preqLevel, s2, s0, s1, s3);
-
-    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames);
-    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames);
-
-    stage (lowCut, s3, s1, s2, s0);
-    stage (highMid, s2, s0, s1, s3);
-    stage (highCut, s1, s3, s0, s2);
-    stage (postqLevel, s0, s2, s3, s1);
-
-    // The estimate is reported one block later, through the same setter as any parameter change.
-    const MillisecondTime reportTime = currentTime + (double) numFrames * 1000.0 * invSampleRate;
-    rt60Snapshot.process (s4, numFrames, sampleRate, [&] (double rt60) {
-        engine->scheduleClockEventWithValue (*this, rt60Clock, reportTime, rt60);
-    });
-
-    mixRamp.render (s4, numFrames, (double) processedSamples);
-    const SampleValue* mixIns[] = { leftIn, rightIn, s3, s1, s4 };
-    SampleValue* mixOuts[] = { s2, s0 };
-    fullMix.process (mixIns, 5, mixOuts, 2, numFrames);
-
-    runDcBlockers (dcBlockerC, dcBlockerD, s2, s0, leftOut, rightOut, numFrames,
-                   [] (SampleValue y) { return outputClip (y); });
-
-    processedSamples += (std::int64_t) numFrames;
-}
-
 void reverbpatch::reset()
 {
     diffuser.clear();
     tank.clear();
-    dcBlockerA.reset();
-    dcBlockerB.reset();
-    dcBlockerC.reset();
-    dcBlockerD.reset();
+    inputDcBlockers.reset();
+    outputDcBlockers.reset();
     forEachSubpatcher ([] (auto& subpatcher) { subpatcher.clear(); });
     startPending = true;
 }

@@ -6,6 +6,7 @@
 #include "patcher/ReverbParameters.h"
 #include "patcher/ScaleMap.h"
 #include "patcher/Snapshot.h"
+#include "patcher/StereoDcBlocker.h"
 #include "patcher/Subpatcher_72.h"
 #include "patcher/Subpatcher_73.h"
 #include "patcher/Subpatcher_74.h"
@@ -13,7 +14,6 @@
 #include "patcher/Subpatcher_76.h"
 #include "patcher/Subpatcher_77.h"
 #include "patcher/Subpatcher_78.h"
-#include "reverb/DcBlocker.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -118,6 +118,19 @@ private:
     /// Ends every glide and slew on its target, so that a block sounds as if the patch had long settled.
     void startAtSettings() noexcept;
 
+    /** The stages in front of the reverb blocks: pre low cut, DC blockers A and B, input level. When their
+        controls rest they run in one pass per sample, else stage by stage through the scratch signals.
+    */
+    void runInputStages (const SampleValue* leftIn, const SampleValue* rightIn, SampleValue* leftOut,
+                         SampleValue* rightOut, SampleValue* scratchLeft, SampleValue* scratchRight) noexcept;
+    /** The stages behind them: low cut, high-mid band, high cut, output level, mix against the dry input,
+        DC blockers C and D and the output clip; in one pass per sample when all their controls rest. The
+        wet signals and the scratch ones are overwritten.
+    */
+    void runOutputStages (const SampleValue* dryLeft, const SampleValue* dryRight, SampleValue* wetLeft,
+                          SampleValue* wetRight, SampleValue* leftOut, SampleValue* rightOut, SampleValue* scratchLeft,
+                          SampleValue* scratchRight, SampleValue* mixSignal) noexcept;
+
     /// Calls f on every sub-patcher, always in the same order, from the mix back to the pre low cut.
     template <typename F>
     void forEachSubpatcher (F&& f) { forEachSubpatcherOf (*this, f); }
@@ -217,8 +230,9 @@ private:
     gen_01 tank;
     TankControls tankInputs;
 
-    // DC blockers: A and B after the pre low cut, C and D in front of the outputs
-    DcBlocker dcBlockerA, dcBlockerB, dcBlockerC, dcBlockerD;
+    // DC blockers: A and B (left, right) after the pre low cut, C and D in front of the outputs
+    StereoDcBlocker inputDcBlockers;
+    StereoDcBlocker outputDcBlockers;
 
     // Snapshot of the tank's reverb-time signal every 5 ms, scheduled back as the rt60 clock
     Snapshot rt60Snapshot;

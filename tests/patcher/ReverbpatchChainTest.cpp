@@ -124,6 +124,45 @@ TEST (ReverbpatchChain, InPlaceAndSeparateBuffersGiveTheSameResult)
     }
 }
 
+TEST (ReverbpatchChain, RestingStagesGiveTheSameBitsAsGlidingOnes)
+{
+    // Re-sending a stage's value starts a glide that stays on it, so the twin runs every block stage by stage
+    // while the other runs its resting stages in one pass; the sound must not tell them apart, also across
+    // a change that both receive and across clipping.
+    constexpr ParameterIndex stageParameters[] = { param::lowcut,    param::low_cut,  param::preq_level, param::post_level,
+                                                   param::mix,       param::himidfq,  param::himid_lev,  param::himid_qf,
+                                                   param::high_cut };
+    test::PatchRig resting, gliding;
+    for (auto* rig : { &resting, &gliding })
+    {
+        rig->patch.setParameterValue (param::mix, 80.0, 0.0);
+        rig->patch.setParameterValue (param::preq_level, 60.0, 0.0);
+        rig->patch.setParameterValue (param::post_level, -30.0, 0.0);
+        rig->patch.setParameterValue (param::himid_lev, -9.0, 0.0);
+        rig->patch.setParameterValue (param::low_cut, 150.0, 0.0);
+    }
+
+    for (std::size_t block = 0; block < 24; ++block)
+    {
+        // The high cut glides from sample 77 of block 10 into block 11, where a re-send would restart it.
+        for (const auto index : stageParameters)
+            if (! (index == param::high_cut && block == 11))
+                gliding.patch.onParameterResend (index, gliding.timeAt (0));
+
+        if (block == 10)
+            for (auto* rig : { &resting, &gliding })
+                rig->patch.setParameterValue (param::high_cut, 3000.0, rig->timeAt (77));
+
+        for (auto* rig : { &resting, &gliding })
+        {
+            fillTestSignal (*rig, block * rig->blockSize, rig->blockSize);
+            rig->render (rig->blockSize);
+        }
+        ASSERT_EQ (resting.left, gliding.left) << block;
+        ASSERT_EQ (resting.right, gliding.right) << block;
+    }
+}
+
 TEST (ReverbpatchChain, MissingOrNullOutputsAreSkipped)
 {
     test::PatchRig full, partial;
@@ -282,6 +321,12 @@ TEST (ReverbpatchChain, RenderingAndParameterChangesDoNotAllocate)
         const double position = (double) (block % 10) / 10.0;
         for (ParameterIndex i = 0; i < rig.patch.getNumParameters(); ++i)
             rig.patch.setParameterNormalized (i, position, rig.timeAt ((double) (i * 20)));
+        fillTestSignal (rig, block * rig.blockSize, rig.blockSize);
+        rig.render (rig.blockSize);
+    }
+    // Then the controls rest, and the stages run their resting form.
+    for (std::size_t block = 60; block < 70; ++block)
+    {
         fillTestSignal (rig, block * rig.blockSize, rig.blockSize);
         rig.render (rig.blockSize);
     }

@@ -1,0 +1,131 @@
+// Renders a fixed number of blocks at 48 kHz / 512 frames, past the start-up glides, for counting the
+// instructions they take with callgrind:
+//
+//   valgrind --tool=callgrind --toggle-collect='halcyra::bench::measuredBlocks*' halcyra_instruction_count core 2
+//
+// counts only the measured blocks; the instructions callgrind collects over the stereo samples printed on
+// the last line are the count per stereo sample.
+//
+//   halcyra_instruction_count core PATH [BLOCKS]   the diffuser and the tank; PATH 0 reference, 1 baseline, 2 AVX2
+//   halcyra_instruction_count patch [BLOCKS]       the whole patch at the plug-in's host defaults
+
+#include "PatchSetup.h"
+
+#include "reverb/ReverbDataRefs.h"
+#include "reverb/ReverbKernel.h"
+#include "reverb/ScopedFlushDenormals.h"
+#include "reverb/gen_01.h"
+#include "reverb/gen_02.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace halcyra::bench
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr std::size_t blockSize = 512;
+
+struct BlockRenderer
+{
+    virtual ~BlockRenderer() = default;
+    virtual void renderBlock() noexcept = 0;
+};
+
+/// The diffuser and the tank as the patch runs them, with the controls the default parameters give.
+struct CoreRenderer final : BlockRenderer
+{
+    explicit CoreRenderer (ReverbKernel kernel)
+    {
+        diffuser.setKernel (kernel);
+        tank.setKernel (kernel);
+        diffuser.dspSetup (sampleRate, true);
+        tank.dspSetup (sampleRate, true);
+        std::uint32_t seed = 1;
+        for (auto* channel : { &left, &right })
+            for (auto& x : *channel)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                x = 0.5 * ((double) (seed >> 8) / 8388608.0 - 1.0);
+            }
+    }
+
+    void renderBlock() noexcept override
+    {
+        diffuser.process (left.data(), right.data(), DiffuserControls::atDefaultParameters(), midLeft.data(),
+                          midRight.data(), blockSize);
+        tank.process (midLeft.data(), midRight.data(), TankControls::atDefaultParameters(), outLeft.data(),
+                      outRight.data(), estimate.data(), blockSize);
+    }
+
+    ReverbDataRefs refs;
+    gen_02 diffuser { refs };
+    gen_01 tank { refs };
+    std::vector<double> left = std::vector<double> (blockSize), right = std::vector<double> (blockSize);
+    std::vector<double> midLeft = std::vector<double> (blockSize), midRight = std::vector<double> (blockSize);
+    std::vector<double> outLeft = std::vector<double> (blockSize), outRight = std::vector<double> (blockSize);
+    std::vector<double> estimate = std::vector<double> (blockSize);
+};
+
+struct PatchRenderer final : BlockRenderer
+{
+    void renderBlock() noexcept override { patch.render(); }
+
+    PreparedPatch patch { sampleRate, blockSize };
+};
+
+/// The blocks callgrind is told to count; kept out of line so that its name marks them.
+__attribute__ ((noinline)) void measuredBlocks (BlockRenderer& renderer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        renderer.renderBlock();
+}
+
+int run (int argc, char** argv)
+{
+    const bool core = argc >= 3 && std::strcmp (argv[1], "core") == 0;
+    const bool patch = argc >= 2 && std::strcmp (argv[1], "patch") == 0;
+    const int countArgument = core ? 3 : 2;
+    const int count = argc > countArgument ? std::atoi (argv[countArgument]) : 50;
+
+    if (! (core || patch) || count < 1)
+    {
+        std::fprintf (stderr, "usage: %s core PATH [BLOCKS] | patch [BLOCKS]\n", argv[0]);
+        return 2;
+    }
+
+    const ScopedFlushDenormals noDenormals;
+    std::unique_ptr<BlockRenderer> renderer;
+
+    if (core)
+    {
+        const auto kernel = static_cast<ReverbKernel> (std::atoi (argv[2]));
+        if (! isKernelSupported (kernel))
+        {
+            std::printf ("path %s does not run on this CPU\n", argv[2]);
+            return 3;
+        }
+        renderer = std::make_unique<CoreRenderer> (kernel);
+    }
+    else
+    {
+        renderer = std::make_unique<PatchRenderer>();
+    }
+
+    // One second: past the glides of size and pre-delay and into a full tail.
+    for (int i = 0; i < (int) (sampleRate / (double) blockSize); ++i)
+        renderer->renderBlock();
+
+    measuredBlocks (*renderer, count);
+    std::printf ("stereo samples: %d\n", count * (int) blockSize);
+    return 0;
+}
+
+} // namespace halcyra::bench
+
+int main (int argc, char** argv)
+{
+    return halcyra::bench::run (argc, argv);
+}
