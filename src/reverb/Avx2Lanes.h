@@ -92,6 +92,18 @@ struct Avx2Lanes
         vectorTanh (DoubleQuad::load (x)).store (out);
     }
 
+    /** x / divisor in every lane, rounded as the division rounds, for finite x: the product with the
+        reciprocal (1 / divisor, rounded) is corrected once by its fused residual, which leaves the correctly
+        rounded quotient.
+    */
+    static DoubleQuad divide (DoubleQuad x, double divisor, double reciprocal) noexcept
+    {
+        const DoubleQuad r (reciprocal);
+        const auto q = x * r;
+        const DoubleQuad residual (_mm256_fnmadd_pd (q.lanes, _mm256_set1_pd (divisor), x.lanes));
+        return mulAdd (residual, r, q);
+    }
+
 private:
     /// Where four reads fall: the first of their four frames (masked) and the fraction between.
     struct Positions

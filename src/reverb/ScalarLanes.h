@@ -104,6 +104,13 @@ struct ScalarLanes
             out[k] = std::tanh (x[k]);
 #endif
     }
+
+    /// x / divisor in every lane; `reciprocal` (1 / divisor) serves the paths that multiply instead.
+    static Quad divide (Quad x, double divisor, double /*reciprocal*/) noexcept
+    {
+        const DoublePair d (divisor);
+        return { x.low / d, x.high / d };
+    }
 };
 
 } // namespace halcyra

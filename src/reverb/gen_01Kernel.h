@@ -4,9 +4,11 @@
 // Lanes, under its own code-generation options.
 
 #include "reverb/DoublePair.h"
+#include "reverb/SampleRuns.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
@@ -39,6 +41,9 @@ static_assert (halvesStepAlike());
 
 constexpr std::size_t chainSteps = leftLayout.steps.size();
 
+/// Samples rendered together: their lengths, taps and reads side by side, their chains one after another.
+constexpr std::size_t runLength = 4;
+
 template <std::size_t s>
 constexpr bool isOffsetStep = s >= chainSteps;
 
@@ -58,8 +63,28 @@ constexpr std::size_t lineOf (std::size_t s) noexcept
     return s < chainSteps ? leftLayout.steps[s].line : leftLayout.offsetSteps[s - chainSteps].line;
 }
 
+constexpr std::size_t tapOf (std::size_t s) noexcept
+{
+    return s < chainSteps ? leftLayout.steps[s].tap : leftLayout.offsetSteps[s - chainSteps].tap;
+}
+
 /// Left and right slots of every step in chain order, then one more pair so reads come in fours.
 constexpr std::size_t pairedSlots = 2 * stepCount + 2;
+constexpr std::size_t usedSlots = 2 * stepCount;
+
+template <class F, std::size_t... K>
+void unrolled (F&& f, std::index_sequence<K...>) noexcept
+{
+    (f (std::integral_constant<std::size_t, K>()), ...);
+}
+
+/// Calls f (std::integral_constant<std::size_t, k>()) for k = 0 to n - 1 in order: straight code with
+/// every slot, step and tap a constant.
+template <std::size_t n, class F>
+void forEachIndex (F&& f) noexcept
+{
+    unrolled (f, std::make_index_sequence<n>());
+}
 
 /// Both halves' lines, interleaved as the slots are (the last pair repeats the one before).
 struct PairedLines
@@ -73,44 +98,51 @@ struct PairedLines
             data[2 * s] = left[lineOf (s)].getData();
             data[2 * s + 1] = right[lineOf (s)].getData();
         }
-        data[2 * stepCount] = data[2 * stepCount - 2];
-        data[2 * stepCount + 1] = data[2 * stepCount - 1];
+        data[usedSlots] = data[usedSlots - 2];
+        data[usedSlots + 1] = data[usedSlots - 1];
     }
 
     double* data[pairedSlots];
 };
 
-/// Both halves' step delays in slot order, with the arithmetic of stepDelays in each lane.
-inline void pairedStepDelays (const LfoTaps& taps, DoublePair size, double sampleRate, double* delays) noexcept
+/// Per slot, the length in ms at size 1 that the size slew scales: the step's own, or for the offset
+/// steps the subtracted line's.
+constexpr std::array<double, usedSlots> nominalMs() noexcept
 {
-    const auto rate = DoublePair (sampleRate);
-    const auto msPerSecond = DoublePair (1000.0);
-    const auto delay = [&] (double leftMs, double rightMs, std::size_t tap)
-    {
-        return (DoublePair (leftMs, rightMs) * size + DoublePair (taps.ms[tap])) * rate / msPerSecond;
-    };
-
+    std::array<double, usedSlots> nominal {};
     for (std::size_t s = 0; s < chainSteps; ++s)
-        delay (leftLayout.steps[s].nominalMs, rightLayout.steps[s].nominalMs, leftLayout.steps[s].tap).store (delays + 2 * s);
-    const auto mainDelay = DoublePair::load (delays + 2 * (chainSteps - 1));
+    {
+        nominal[2 * s] = leftLayout.steps[s].nominalMs;
+        nominal[2 * s + 1] = rightLayout.steps[s].nominalMs;
+    }
     for (std::size_t s = 0; s < leftLayout.offsetSteps.size(); ++s)
     {
-        const auto subtracted = delay (leftLayout.offsetSteps[s].subtractedMs, rightLayout.offsetSteps[s].subtractedMs,
-                                       leftLayout.offsetSteps[s].tap);
-        (mainDelay - subtracted).store (delays + 2 * (chainSteps + s));
+        nominal[2 * (chainSteps + s)] = leftLayout.offsetSteps[s].subtractedMs;
+        nominal[2 * (chainSteps + s) + 1] = rightLayout.offsetSteps[s].subtractedMs;
     }
-    delays[2 * stepCount] = delays[2 * stepCount - 2];
-    delays[2 * stepCount + 1] = delays[2 * stepCount - 1];
+    return nominal;
 }
 
-/// Whether every delay step of both halves is longer than `samples` (false for NaN delays).
-inline bool delayStepsLongerThan (double samples, const double* delays) noexcept
+/** Every slot's delay in samples for a run, with sizes and taps one sample per lane. Rounded as
+    delaySamples rounds: the reads' positions turn a delay's last bit into a different fraction often
+    enough that a rounding of its own would take the tail beyond the core's 1e-12 within a second.
+*/
+template <class Lanes, class Quad>
+void runDelays (const double (&tapMs)[LfoTaps::count][runLength], Quad leftSize, Quad rightSize, double sampleRate,
+                double (&delays)[pairedSlots][runLength]) noexcept
 {
-    bool longer = true;
-    for (std::size_t s = 0; s < stepCount; ++s)
-        if (! isAllpassStepAt (s))
-            longer &= allAbove (DoublePair::load (delays + 2 * s), samples);
-    return longer;
+    constexpr auto nominal = nominalMs();
+    const Quad rate (sampleRate);
+    forEachIndex<usedSlots> ([&] (auto slot)
+    {
+        const auto ms = Quad (nominal[slot]) * (slot % 2 == 0 ? leftSize : rightSize) + Quad::load (tapMs[tapOf (slot / 2)]);
+        const auto samples = Lanes::divide (ms * rate, 1000.0, 0.001);
+        if constexpr (slot < 2 * chainSteps)
+            samples.store (delays[slot]);
+        else
+            (Quad::load (delays[2 * (chainSteps - 1) + slot % 2]) - samples).store (delays[slot]);
+    });
+    std::copy_n (delays[usedSlots - 2], 2 * runLength, delays[usedSlots]);
 }
 
 /// What HalfTaps holds, for both halves: the left half in the first lane.
@@ -119,91 +151,62 @@ struct PairedTaps
     DoublePair d6, d8, y;
 };
 
-/// Calls f (std::integral_constant<std::size_t, s>) for every step s in chain order, unrolled.
-template <class F, std::size_t... S>
-void forEachStep (F&& f, std::index_sequence<S...>) noexcept
-{
-    (f (std::integral_constant<std::size_t, S>()), ...);
-}
-
-/// The eight taps at the phasor's phase, four at a time.
-template <class Lanes>
-void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
-{
-    static_assert (LfoTaps::count % 4 == 0);
-    for (std::size_t k = 0; k < LfoTaps::count; k += 4)
-    {
-        double phases[4];
-        for (std::size_t j = 0; j < 4; ++j)
-            phases[j] = phase + LfoTaps::phases[k + j];
-        Lanes::taps4 (table, phases, depthMs, taps.ms.data() + k);
-    }
-}
-
-/** One sample through both halves, all reads first where they cannot see this sample's writes. The
-    steps unroll into straight code.
+/** Both halves' chains for one sample, the steps unrolled into straight code. `read (s)` gives step s's
+    line outputs (for a delay step after `store (s, x)` has stored its input); `store (s, v)` stores v.
 */
-template <class Lanes>
-PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& taps, DoublePair size, double sampleRate,
-                         std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
+template <class Read, class Store>
+PairedTaps runChains (DoublePair x, Read&& read, Store&& store) noexcept
 {
-    double delays[pairedSlots];
-    pairedStepDelays (taps, size, sampleRate, delays);
-
-    // Once a cache line of samples.
-    if ((ring & 7) == 0)
-        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
-            GenDelay::prefetch (lines.data[slot], ring, mask, maxDelay, delays[slot]);
-
-    double reads[pairedSlots];
-    const double base = static_cast<double> (ring + mask + 1);
-    const double bases[4] { base, base, base, base };
-    for (std::size_t k = 0; k < pairedSlots; k += 4)
-        Lanes::read4 (lines.data + k, delays + k, bases, mask, maxDelay, reads + k);
-
-    const auto store = [&] (std::size_t s, DoublePair stored)
-    {
-        stored.storeFirst (lines.data[2 * s] + ring);
-        stored.storeSecond (lines.data[2 * s + 1] + ring);
-    };
-    // A read of more than three samples (and less than the ring) never touches the slot just written.
-    const bool delayReadsSeeOnlyOlder = maxDelay > 3.0 && maxDelay <= mask && delayStepsLongerThan (3.0, delays);
-    const auto readAfterWrite = [&] (std::size_t slot)
-    {
-        return delayReadsSeeOnlyOlder ? reads[slot] : GenDelay::interpolate (lines.data[slot], ring, mask, maxDelay, delays[slot]);
-    };
-
     DoublePair d6 (0.0), d8 (0.0);
-    forEachStep ([&] (auto step)
+    forEachIndex<stepCount> ([&] (auto index)
     {
-        constexpr std::size_t s = decltype (step)::value;
+        constexpr std::size_t s = decltype (index)::value;
         if constexpr (isAllpassStep<s>)
         {
             const auto gain = DoublePair (allpassGain<s>);
-            const auto y = DoublePair::load (reads + 2 * s) - gain * x;
-            store (s, x + gain * y);
+            const auto y = read (index) - gain * x;
+            store (index, x + gain * y);
             x = y;
         }
         else
         {
-            // A short delay reads the write back at once, perhaps through the mirror: keep it current.
-            GenDelay::store (lines.data[2 * s], ring, mask, x.first());
-            GenDelay::store (lines.data[2 * s + 1], ring, mask, x.second());
-            x = DoublePair (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
+            store (index, x);
+            x = read (index);
         }
 
         if constexpr (s == firstWetStep)
             d6 = x;
         else if constexpr (s == secondWetStep)
             d8 = x;
-    }, std::make_index_sequence<stepCount>());
-
-    // The all-passes' writes to the first frames are repeated past the end, once the sample's reads are done.
-    if (ring < GenDelay::mirrorFrames)
-        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
-            lines.data[slot][ring + mask + 1] = lines.data[slot][ring];
+    });
     return { d6, d8, x };
 }
+
+/// Where the kernel keeps its view of the lines: their storage by slot and the shared ring.
+struct Rings
+{
+    PairedLines lines;
+    std::int32_t mask;
+    double maxDelay;
+    std::int64_t ring;
+
+    /// The ring position `ahead` samples on, and the base GenDelay::interpolate reads from there.
+    std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
+    double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
+
+    /** Whether a run may read all its samples before writing any: a delay above j + 3 keeps every frame a
+        read of sample j touches clear of the frames samples 0 to j write, and one within the ring keeps it
+        clear of their copies a ring earlier. False for NaN delays.
+    */
+    template <class Quad>
+    bool runReadsOnlyOlderSamples (const double (&delays)[pairedSlots][runLength]) const noexcept
+    {
+        constexpr double shortest = static_cast<double> (runLength + 2);
+        bool clear = maxDelay > shortest && maxDelay <= mask;
+        forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortest); });
+        return clear;
+    }
+};
 
 } // namespace halcyra::tank
 
@@ -213,52 +216,155 @@ namespace halcyra
 template <class Lanes>
 HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 {
+    using namespace tank;
+    using Quad = typename Lanes::Quad;
     const BlockCoefficients c (b, sampleRate);
     const auto& table = refs.getCosineTable();
-    LfoTaps taps;
+    const double reverbTimePerSize = c.logLoopGain != 0.0 ? 0.45 * -3.0 / c.logLoopGain : 0.0;
 
-    const tank::PairedLines lines (left.lines, right.lines);
-    const std::int32_t mask = left.lines[0].getMask();
-    const double maxDelay = static_cast<double> (left.lines[0].getMaxDelay());
-    std::int64_t ring = left.lines[0].getReadIndex();
-    std::int64_t lastWrite = ring;
+    Rings r { PairedLines (left.lines, right.lines), left.lines[0].getMask(),
+              static_cast<double> (left.lines[0].getMaxDelay()), left.lines[0].getReadIndex() };
 
-    for (std::size_t i = 0; i < b.n; ++i)
+    // The halves' filters side by side, left in the first lane.
+    BasicLoopCrossover<DoublePair> crossovers (left.crossover, right.crossover);
+    const auto lowGain = DoublePair (c.lowGain), highGain = DoublePair (c.highGain);
+    DoublePair loops (left.loop, right.loop);
+
+    // The sizes and every slot's delay for up to runLength samples.
+    double leftSizes[runLength] {}, rightSizes[runLength] {};
+    double delays[pairedSlots][runLength];
+    const auto advance = [&] (std::size_t, std::size_t count)
     {
-        const double leftSize = nextLeftSize (b.c.size);
-        const double rightSize = rightSizeSlew.next (b.c.size, tank::sizeRiseCoefficient);
-        tank::updateTaps<Lanes> (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
+        double phases[runLength] {};
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            leftSizes[j] = nextLeftSize (b.c.size);
+            rightSizes[j] = rightSizeSlew.next (b.c.size, sizeRiseCoefficient);
+            phases[j] = phasor.advance (b.c.lfoRate);
+        }
+        double tapMs[LfoTaps::count][runLength];
+        forEachIndex<LfoTaps::count> ([&] (auto k)
+        {
+            double tapPhases[runLength] {};
+            for (std::size_t j = 0; j < count; ++j)
+                tapPhases[j] = phases[j] + LfoTaps::phases[k];
+            Lanes::taps4 (table, tapPhases, b.c.lfoDepthMs, tapMs[k]);
+        });
+        runDelays<Lanes> (tapMs, Quad::load (leftSizes), Quad::load (rightSizes), sampleRate, delays);
+    };
 
+    // Sample `at` of the block, sample j of the last advance, up to its chains' input.
+    const auto chainInput = [&] (std::size_t at, std::size_t j)
+    {
         // In the order of the reference path, in case out3 aliases in2.
-        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.c.inputGain * b.in1[i];
-        b.out3[i] = reverbTime (leftSize, c.logLoopGain);
-        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.c.inputGain * b.in2[i];
-        const auto h = tank::renderHalves<Lanes> (lines, DoublePair (leftIn, rightIn), taps,
-                                                  DoublePair (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
+        const double leftIn = left.inputLowpass.process (loops.second(), c.damping) + b.c.inputGain * b.in1[at];
+        b.out3[at] = leftSizes[j] * reverbTimePerSize;
+        const double rightIn = right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * b.in2[at];
+        return DoublePair (leftIn, rightIn);
+    };
 
+    // From the chains' taps to the wet outputs and the next loop samples.
+    const auto finish = [&] (std::size_t at, const PairedTaps& h)
+    {
         // 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
         // gives the same sum.
         const auto wet = DoublePair (0.14) * h.d8 + DoublePair (0.34) * h.d6 + DoublePair (0.14) * h.y;
         // The halves meet only through last sample's loops, so their four saturations go together.
-        const double unsaturated[4] { wet.first(), wet.second(),
-                                      left.crossover.process (h.y.first(), c.crossover, c.lowGain, c.highGain),
-                                      right.crossover.process (h.y.second(), c.crossover, c.lowGain, c.highGain) };
-        double saturated[4];
+        double unsaturated[4], saturated[4];
+        wet.store (unsaturated);
+        crossovers.process (h.y, c.crossover, lowGain, highGain).store (unsaturated + 2);
         Lanes::tanh4 (unsaturated, saturated);
+        b.out1[at] = saturated[0];
+        b.out2[at] = saturated[1];
+        loops = DoublePair::load (saturated + 2);
+    };
 
-        b.out1[i] = saturated[0];
-        b.out2[i] = saturated[1];
-        left.loop = saturated[2];
-        right.loop = saturated[3];
-        lastWrite = ring;
-        if (++ring > mask)
-            ring = 0;
-    }
+    // Sample j of the last advance on its own: its reads first where they cannot see its own writes.
+    const auto renderSample = [&] (std::size_t offset, std::size_t j)
+    {
+        double sampleDelays[pairedSlots], reads[pairedSlots];
+        for (std::size_t slot = 0; slot < pairedSlots; ++slot)
+            sampleDelays[slot] = delays[slot][j];
+        const auto at = r.positionAhead (j);
+        const double base = r.baseAhead (j);
+        const double bases[4] { base, base, base, base };
+        for (std::size_t k = 0; k < pairedSlots; k += 4)
+            Lanes::read4 (r.lines.data + k, sampleDelays + k, bases, r.mask, r.maxDelay, reads + k);
+
+        // A read of more than three samples (and less than the ring) never touches the frame just written.
+        bool delayReadsSeeOnlyOlder = r.maxDelay > 3.0 && r.maxDelay <= r.mask;
+        for (std::size_t s = 0; s < stepCount; ++s)
+            if (! isAllpassStepAt (s))
+                delayReadsSeeOnlyOlder &= allAbove (DoublePair::load (sampleDelays + 2 * s), 3.0);
+        const auto read = [&] (auto s)
+        {
+            if (isAllpassStep<decltype (s)::value> || delayReadsSeeOnlyOlder)
+                return DoublePair::load (reads + 2 * s);
+            return DoublePair (GenDelay::interpolate (r.lines.data[2 * s], at, r.mask, r.maxDelay, sampleDelays[2 * s]),
+                               GenDelay::interpolate (r.lines.data[2 * s + 1], at, r.mask, r.maxDelay, sampleDelays[2 * s + 1]));
+        };
+        const auto store = [&] (auto s, DoublePair v)
+        {
+            GenDelay::store (r.lines.data[2 * s], at, r.mask, v.first());
+            GenDelay::store (r.lines.data[2 * s + 1], at, r.mask, v.second());
+        };
+        finish (offset + j, runChains (chainInput (offset + j, j), read, store));
+    };
+
+    // A run of samples whose reads all lie before it: one read per line for the whole run, then the
+    // chains sample by sample, then one store per line.
+    const auto renderRun = [&] (std::size_t offset)
+    {
+        // Once a cache line of samples.
+        if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
+            forEachIndex<usedSlots> ([&] (auto slot)
+            {
+                GenDelay::prefetch (r.lines.data[slot], r.ring, r.mask, r.maxDelay, delays[slot][0]);
+            });
+
+        double bases[runLength];
+        for (std::size_t j = 0; j < runLength; ++j)
+            bases[j] = r.baseAhead (j);
+        double reads[usedSlots][runLength], stored[usedSlots][runLength];
+        forEachIndex<usedSlots> ([&] (auto slot)
+        {
+            Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot]);
+        });
+
+        for (std::size_t j = 0; j < runLength; ++j)
+        {
+            const auto read = [&] (auto s) { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
+            const auto store = [&] (auto s, DoublePair v)
+            {
+                v.storeFirst (&stored[2 * s][j]);
+                v.storeSecond (&stored[2 * s + 1][j]);
+            };
+            finish (offset + j, runChains (chainInput (offset + j, j), read, store));
+        }
+
+        // Clear of the ring's end and of the mirrored first frames: one copy a line.
+        const bool contiguous = r.ring >= GenDelay::mirrorFrames && r.ring + runLength <= static_cast<std::size_t> (r.mask) + 1;
+        if (contiguous)
+            forEachIndex<usedSlots> ([&] (auto slot) { Quad::load (stored[slot]).store (r.lines.data[slot] + r.ring); });
+        else
+            for (std::size_t slot = 0; slot < usedSlots; ++slot)
+                for (std::size_t j = 0; j < runLength; ++j)
+                    GenDelay::store (r.lines.data[slot], r.positionAhead (j), r.mask, stored[slot][j]);
+    };
+
+    renderInRuns<runLength> (b.n, advance, [&] { return r.runReadsOnlyOlderSamples<Quad> (delays); }, renderRun,
+                             renderSample, [&] (std::size_t count) { r.ring = r.positionAhead (count); });
+
+    left.crossover.takeLanes (crossovers, false);
+    right.crossover.takeLanes (crossovers, true);
+    left.loop = loops.first();
+    right.loop = loops.second();
 
     // Lines 12 and 13 of each half are stepped but never written.
+    const std::int64_t lastWrite = (r.ring + r.mask) & r.mask;
     for (auto* half : { &left, &right })
         for (std::size_t k = 0; k < linesPerHalf; ++k)
-            half->lines[k].moveTo (ring, lastWrite, k < tank::stepCount);
+            half->lines[k].moveTo (r.ring, lastWrite, k < stepCount);
 }
 
 } // namespace halcyra
