@@ -312,7 +312,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     };
 
     // A run of samples whose reads all lie before it: one read per line for the whole run, then the
-    // chains sample by sample, then one store per line.
+    // chains sample by sample.
     const auto renderRun = [&] (std::size_t offset)
     {
         // Once a cache line of samples.
@@ -325,31 +325,29 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         double bases[runLength];
         for (std::size_t j = 0; j < runLength; ++j)
             bases[j] = r.baseAhead (j);
-        double reads[usedSlots][runLength], stored[usedSlots][runLength];
+        double reads[usedSlots][runLength];
         forEachIndex<usedSlots> ([&] (auto slot)
         {
             Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot]);
         });
 
+        // The stores go straight to the lines (no read of the run sees them); the first frames' mirror
+        // follows once the run is done.
         for (std::size_t j = 0; j < runLength; ++j)
         {
+            const auto at = r.positionAhead (j);
             const auto read = [&] (auto s) { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
             const auto store = [&] (auto s, DoublePair v)
             {
-                v.storeFirst (&stored[2 * s][j]);
-                v.storeSecond (&stored[2 * s + 1][j]);
+                v.storeFirst (r.lines.data[2 * s] + at);
+                v.storeSecond (r.lines.data[2 * s + 1] + at);
             };
             finish (offset + j, runChains (chainInput (offset + j, j), read, store));
         }
-
-        // Clear of the ring's end and of the mirrored first frames: one copy a line.
-        const bool contiguous = r.ring >= GenDelay::mirrorFrames && r.ring + runLength <= static_cast<std::size_t> (r.mask) + 1;
-        if (contiguous)
-            forEachIndex<usedSlots> ([&] (auto slot) { Quad::load (stored[slot]).store (r.lines.data[slot] + r.ring); });
-        else
-            for (std::size_t slot = 0; slot < usedSlots; ++slot)
-                for (std::size_t j = 0; j < runLength; ++j)
-                    GenDelay::store (r.lines.data[slot], r.positionAhead (j), r.mask, stored[slot][j]);
+        for (std::size_t j = 0; j < runLength; ++j)
+            if (const auto at = r.positionAhead (j); at < GenDelay::mirrorFrames)
+                for (auto* line : r.lines.data)
+                    line[at + r.mask + 1] = line[at];
     };
 
     renderInRuns<runLength> (b.n, advance, [&] { return r.runReadsOnlyOlderSamples<Quad> (delays); }, renderRun,
