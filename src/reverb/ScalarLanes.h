@@ -111,6 +111,18 @@ struct ScalarLanes
         const DoublePair d (divisor);
         return { x.low / d, x.high / d };
     }
+
+    /// tanh4 on two pairs in registers.
+    static void tanhPairs (DoublePair& low, DoublePair& high) noexcept
+    {
+#if HALCYRA_DOUBLE_PAIR_SSE2
+        low = vectorTanh (low);
+        high = vectorTanh (high);
+#else
+        low = DoublePair (std::tanh (low.first()), std::tanh (low.second()));
+        high = DoublePair (std::tanh (high.first()), std::tanh (high.second()));
+#endif
+    }
 };
 
 } // namespace halcyra

@@ -268,15 +268,12 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     {
         // 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
         // gives the same sum.
-        const auto wet = DoublePair (0.14) * h.d8 + DoublePair (0.34) * h.d6 + DoublePair (0.14) * h.y;
+        auto wet = DoublePair (0.14) * h.d8 + DoublePair (0.34) * h.d6 + DoublePair (0.14) * h.y;
         // The halves meet only through last sample's loops, so their four saturations go together.
-        double unsaturated[4], saturated[4];
-        wet.store (unsaturated);
-        crossovers.process (h.y, c.crossover, lowGain, highGain).store (unsaturated + 2);
-        Lanes::tanh4 (unsaturated, saturated);
-        b.out1[at] = saturated[0];
-        b.out2[at] = saturated[1];
-        loops = DoublePair::load (saturated + 2);
+        loops = crossovers.process (h.y, c.crossover, lowGain, highGain);
+        Lanes::tanhPairs (wet, loops);
+        b.out1[at] = wet.first();
+        b.out2[at] = wet.second();
     };
 
     // Sample j of the last advance on its own: its reads first where they cannot see its own writes.
