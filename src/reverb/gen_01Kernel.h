@@ -145,41 +145,71 @@ void runDelays (const double (&tapMs)[LfoTaps::count][runLength], Quad leftSize,
     std::copy_n (delays[usedSlots - 2], 2 * runLength, delays[usedSlots]);
 }
 
-/// What HalfTaps holds, for both halves: the left half in the first lane.
-struct PairedTaps
+/// The first delay step: from its output on, a chain takes nothing from the sample's input.
+constexpr std::size_t firstDelayStep() noexcept
 {
-    DoublePair d6, d8, y;
+    std::size_t s = 0;
+    while (isAllpassStepAt (s))
+        ++s;
+    return s;
+}
+
+constexpr std::size_t loopFreeStep = firstDelayStep();
+static_assert (loopFreeStep <= firstWetStep && firstWetStep < secondWetStep);
+
+/// The outputs a wet signal is made of, as they pass: V holds both halves of a sample, or a run of a half.
+template <class V>
+struct WetTaps
+{
+    template <class Step>
+    void operator() (Step, V x) noexcept
+    {
+        if constexpr (Step::value == firstWetStep)
+            d6 = x;
+        else if constexpr (Step::value == secondWetStep)
+            d8 = x;
+    }
+
+    /// 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
+    /// gives the same sum.
+    V wet (V y) const noexcept { return V (0.14) * d8 + V (0.34) * d6 + V (0.14) * y; }
+
+    V d6 { 0.0 }, d8 { 0.0 };
 };
 
-/** Both halves' chains for one sample, the steps unrolled into straight code. `read (s)` gives step s's
-    line outputs (for a delay step after `store (s, x)` has stored its input); `store (s, v)` stores v.
-*/
-template <class Read, class Store>
-PairedTaps runChains (DoublePair x, Read&& read, Store&& store) noexcept
+/// Sees no step's output.
+struct NoTaps
 {
-    DoublePair d6 (0.0), d8 (0.0);
-    forEachIndex<stepCount> ([&] (auto index)
+    template <class Step, class V>
+    void operator() (Step, V) const noexcept {}
+};
+
+/** Steps `from` to `to` - 1 of a chain, unrolled into straight code, on V: a pair of both halves' samples,
+    or one half's run of samples. `read (s)` gives step s's line outputs (for a delay step after
+    `store (s, x)` has stored its input), `store (s, v)` stores v, `taps (s, x)` sees each step's output.
+*/
+template <std::size_t from, std::size_t to, class V, class Read, class Store, class Taps>
+V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
+{
+    forEachIndex<to - from> ([&] (auto k)
     {
-        constexpr std::size_t s = decltype (index)::value;
+        constexpr std::size_t s = from + decltype (k)::value;
+        const std::integral_constant<std::size_t, s> step;
         if constexpr (isAllpassStep<s>)
         {
-            const auto gain = DoublePair (allpassGain<s>);
-            const auto y = read (index) - gain * x;
-            store (index, x + gain * y);
+            const V gain (allpassGain<s>);
+            const auto y = read (step) - gain * x;
+            store (step, x + gain * y);
             x = y;
         }
         else
         {
-            store (index, x);
-            x = read (index);
+            store (step, x);
+            x = read (step);
         }
-
-        if constexpr (s == firstWetStep)
-            d6 = x;
-        else if constexpr (s == secondWetStep)
-            d8 = x;
+        taps (step, x);
     });
-    return { d6, d8, x };
+    return x;
 }
 
 /// Where the kernel keeps its view of the lines: their storage by slot and the shared ring.
@@ -253,30 +283,15 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         runDelays<Lanes> (tapMs, Quad::load (leftSizes), Quad::load (rightSizes), sampleRate, delays);
     };
 
-    // Sample `at` of the block, sample j of the last advance, up to its chains' input.
-    const auto chainInput = [&] (std::size_t at, std::size_t j)
+    // Both halves' chain inputs for one sample, from last sample's loops.
+    const auto chainInputs = [&] (double in1, double in2)
     {
-        // In the order of the reference path, in case out3 aliases in2.
-        const double leftIn = left.inputLowpass.process (loops.second(), c.damping) + b.c.inputGain * b.in1[at];
-        b.out3[at] = leftSizes[j] * reverbTimePerSize;
-        const double rightIn = right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * b.in2[at];
-        return DoublePair (leftIn, rightIn);
+        return DoublePair (left.inputLowpass.process (loops.second(), c.damping) + b.c.inputGain * in1,
+                           right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * in2);
     };
 
-    // From the chains' taps to the wet outputs and the next loop samples.
-    const auto finish = [&] (std::size_t at, const PairedTaps& h)
-    {
-        // 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
-        // gives the same sum.
-        auto wet = DoublePair (0.14) * h.d8 + DoublePair (0.34) * h.d6 + DoublePair (0.14) * h.y;
-        // The halves meet only through last sample's loops, so their four saturations go together.
-        loops = crossovers.process (h.y, c.crossover, lowGain, highGain);
-        Lanes::tanhPairs (wet, loops);
-        b.out1[at] = wet.first();
-        b.out2[at] = wet.second();
-    };
-
-    // Sample j of the last advance on its own: its reads first where they cannot see its own writes.
+    // Sample j of the last advance on its own (sample `offset + j` of the block): its reads first where
+    // they cannot see its own writes.
     const auto renderSample = [&] (std::size_t offset, std::size_t j)
     {
         double sampleDelays[pairedSlots], reads[pairedSlots];
@@ -305,11 +320,25 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
             GenDelay::store (r.lines.data[2 * s], at, r.mask, v.first());
             GenDelay::store (r.lines.data[2 * s + 1], at, r.mask, v.second());
         };
-        finish (offset + j, runChains (chainInput (offset + j, j), read, store));
+
+        // In the order of the reference path, in case out3 aliases in2.
+        const std::size_t i = offset + j;
+        const double in1 = b.in1[i];
+        b.out3[i] = leftSizes[j] * reverbTimePerSize;
+        const double in2 = b.in2[i];
+        WetTaps<DoublePair> taps;
+        const auto y = runSteps<0, stepCount> (chainInputs (in1, in2), read, store, taps);
+        // The halves meet only through last sample's loops, so their four saturations go together.
+        auto wet = taps.wet (y);
+        loops = crossovers.process (y, c.crossover, lowGain, highGain);
+        Lanes::tanhPairs (wet, loops);
+        b.out1[i] = wet.first();
+        b.out2[i] = wet.second();
     };
 
-    // A run of samples whose reads all lie before it: one read per line for the whole run, then the
-    // chains sample by sample.
+    // A run of samples whose reads all lie before it: one read per line for the whole run. From the
+    // first delay step on, the chains take nothing from the run's inputs, so each half's run goes through
+    // them as one vector; the steps before, and the filters, go sample by sample.
     const auto renderRun = [&] (std::size_t offset)
     {
         // Once a cache line of samples.
@@ -328,9 +357,44 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
             Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot]);
         });
 
+        // The inputs before any output, and in the order of the reference path, in case out3 aliases in2.
+        double in1[runLength], in2[runLength];
+        Quad::load (b.in1 + offset).store (in1);
+        (Quad::load (leftSizes) * Quad (reverbTimePerSize)).store (b.out3 + offset);
+        Quad::load (b.in2 + offset).store (in2);
+
         // The stores go straight to the lines (no read of the run sees them); the first frames' mirror
         // follows once the run is done.
-        for (std::size_t j = 0; j < runLength; ++j)
+        const bool wraps = r.ring + runLength > static_cast<std::size_t> (r.mask) + 1;
+        double ys[2][runLength];
+        forEachIndex<2> ([&] (auto half)
+        {
+            const auto read = [&] (auto s) { return Quad::load (reads[2 * s + half]); };
+            const auto store = [&] (auto s, Quad v)
+            {
+                double* const line = r.lines.data[2 * s + half];
+                if (! wraps)
+                {
+                    v.store (line + r.ring);
+                    return;
+                }
+                double run[runLength];
+                v.store (run);
+                for (std::size_t j = 0; j < runLength; ++j)
+                    line[r.positionAhead (j)] = run[j];
+            };
+            WetTaps<Quad> taps;
+            const std::integral_constant<std::size_t, loopFreeStep> first;
+            taps (first, read (first));
+            const auto y = runSteps<loopFreeStep + 1, stepCount> (read (first), read, store, taps);
+            y.store (ys[half]);
+            double wet[runLength];
+            taps.wet (y).store (wet);
+            Lanes::tanh4 (wet, (half == 0 ? b.out1 : b.out2) + offset);
+        });
+
+        // Sample j's steps before the first delay step, from last sample's loops.
+        const auto inputSteps = [&] (std::size_t j)
         {
             const auto at = r.positionAhead (j);
             const auto read = [&] (auto s) { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
@@ -339,8 +403,28 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
                 v.storeFirst (r.lines.data[2 * s] + at);
                 v.storeSecond (r.lines.data[2 * s + 1] + at);
             };
-            finish (offset + j, runChains (chainInput (offset + j, j), read, store));
+            const auto x = runSteps<0, loopFreeStep> (chainInputs (in1[j], in2[j]), read, store, NoTaps());
+            store (std::integral_constant<std::size_t, loopFreeStep>(), x);
+        };
+
+        // The halves meet only through the loops, which reach the other half's input a sample later; two
+        // samples' loops saturate together.
+        static_assert (runLength % 2 == 0);
+        for (std::size_t j = 0; j < runLength; j += 2)
+        {
+            const auto crossover = [&] (std::size_t k)
+            {
+                return crossovers.process (DoublePair (ys[0][k], ys[1][k]), c.crossover, lowGain, highGain);
+            };
+            auto first = crossover (j);
+            auto second = crossover (j + 1);
+            Lanes::tanhPairs (first, second);
+            inputSteps (j);
+            loops = first;
+            inputSteps (j + 1);
+            loops = second;
         }
+
         for (std::size_t j = 0; j < runLength; ++j)
             if (const auto at = r.positionAhead (j); at < GenDelay::mirrorFrames)
                 for (auto* line : r.lines.data)

@@ -117,6 +117,30 @@ TEST (Tank, SetupWithANewRateSilencesTheTailButKeepsTheLoopStates)
     EXPECT_EQ (test::peakAbs (silent.left), 0.0);
 }
 
+// Blocks of 37 samples put the fast paths' runs of four across the end of the 65536-frame rings (and
+// their first frames, which are mirrored past the end) at offsets that blocks of 512 never give.
+TEST (Tank, BlockSizeDoesNotChangeTheTailAcrossTheRingsEnd)
+{
+    constexpr std::size_t length = 66000;
+    Stereo in (length);
+    in.left = test::noise (length, 31);
+    in.right = test::noise (length, 32);
+    for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2 })
+    {
+        if (! isKernelSupported (kernel))
+            continue;
+        const auto run = [&] (std::size_t blockSize)
+        {
+            ReverbRig rig (48000.0, kernel);
+            return rig.runTank (in, test::tankDefaults, nullptr, blockSize);
+        };
+        const auto aligned = run (512);
+        const auto straddling = run (37);
+        EXPECT_EQ (straddling.left, aligned.left) << static_cast<int> (kernel);
+        EXPECT_EQ (straddling.right, aligned.right) << static_cast<int> (kernel);
+    }
+}
+
 TEST (ReverbBlocks, SampleRateZeroKeepsEverythingFinite)
 {
     ReverbRig rig (0.0);
