@@ -194,7 +194,7 @@ V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
     forEachIndex<to - from> ([&] (auto k)
     {
         constexpr std::size_t s = from + decltype (k)::value;
-        const std::integral_constant<std::size_t, s> step;
+        const std::integral_constant<std::size_t, s> step {};
         if constexpr (isAllpassStep<s>)
         {
             const V gain (allpassGain<s>);
@@ -384,7 +384,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
                     line[r.positionAhead (j)] = run[j];
             };
             WetTaps<Quad> taps;
-            const std::integral_constant<std::size_t, loopFreeStep> first;
+            const std::integral_constant<std::size_t, loopFreeStep> first {};
             taps (first, read (first));
             const auto y = runSteps<loopFreeStep + 1, stepCount> (read (first), read, store, taps);
             y.store (ys[half]);
