@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -212,6 +213,36 @@ V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
     return x;
 }
 
+/// A run may read before it writes where every delay is longer than this, in samples.
+constexpr double shortestRunDelay = static_cast<double> (runLength + 2);
+
+/// The shortest delay of a half at size 1 without modulation, in ms: a step's own length, or for an offset
+/// step the difference of its two lines.
+constexpr double shortestNominalMs (const HalfLayout& layout) noexcept
+{
+    double ms = layout.steps[0].nominalMs;
+    for (const auto& step : layout.steps)
+        ms = step.nominalMs < ms ? step.nominalMs : ms;
+    for (const auto& step : layout.offsetSteps)
+        ms = layout.steps.back().nominalMs - step.subtractedMs < ms ? layout.steps.back().nominalMs - step.subtractedMs : ms;
+    return ms;
+}
+
+/** Whether every delay of a half stays above `shortest` samples for a whole block, whatever its taps do:
+    its size slews monotonically from `from` toward `to`, so never below the smaller, and every tap lies
+    within [0, depthMs] (so an offset step's two taps differ by depthMs at most). False where any of them
+    is not finite, or the size or the depth is below 0.
+*/
+inline bool blockDelaysAbove (const HalfLayout& layout, double from, double to, double depthMs, double samplesPerMs,
+                              double shortest) noexcept
+{
+    const double smallest = std::min (from, to);
+    if (! (std::isfinite (from) && std::isfinite (to) && std::isfinite (depthMs) && smallest >= 0.0 && depthMs >= 0.0))
+        return false;
+    // A sample to spare for the roundings of the delays themselves.
+    return (shortestNominalMs (layout) * smallest - depthMs) * samplesPerMs > shortest + 1.0;
+}
+
 /// Where the kernel keeps its view of the lines: their storage by slot and the shared ring.
 struct Rings
 {
@@ -228,12 +259,13 @@ struct Rings
         read of sample j touches clear of the frames samples 0 to j write, and one within the ring keeps it
         clear of their copies a ring earlier. False for NaN delays.
     */
+    bool maxDelaySuitsRuns() const noexcept { return maxDelay > shortestRunDelay && maxDelay <= mask; }
+
     template <class Quad>
     bool runReadsOnlyOlderSamples (const double (&delays)[pairedSlots][runLength]) const noexcept
     {
-        constexpr double shortest = static_cast<double> (runLength + 2);
-        bool clear = maxDelay > shortest && maxDelay <= mask;
-        forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortest); });
+        bool clear = maxDelaySuitsRuns();
+        forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortestRunDelay); });
         return clear;
     }
 };
@@ -431,8 +463,15 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
                     line[at + r.mask + 1] = line[at];
     };
 
-    renderInRuns<runLength> (b.n, advance, [&] { return r.runReadsOnlyOlderSamples<Quad> (delays); }, renderRun,
-                             renderSample, [&] (std::size_t count) { r.ring = r.positionAhead (count); });
+    // Once the sizes have grown past the start, whole blocks pass without a look at every run's delays.
+    const double samplesPerMs = sampleRate / 1000.0;
+    const bool everyRunReadsOnlyOlderSamples =
+        r.maxDelaySuitsRuns()
+        && blockDelaysAbove (leftLayout, leftSizeSlew.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay)
+        && blockDelaysAbove (rightLayout, rightSizeSlew.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay);
+    const auto batched = [&] { return everyRunReadsOnlyOlderSamples || r.runReadsOnlyOlderSamples<Quad> (delays); };
+    renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample,
+                             [&] (std::size_t count) { r.ring = r.positionAhead (count); });
 
     left.crossover.takeLanes (crossovers, false);
     right.crossover.takeLanes (crossovers, true);
