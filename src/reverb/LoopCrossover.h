@@ -35,9 +35,9 @@ public:
     {
     }
 
-    /// The crossover of each lane of a pair type, back on doubles.
+    /// Takes the state of one lane of crossovers side by side: the first, or the second.
     template <class Pair>
-    void takeLanes (const BasicLoopCrossover<Pair>& pair, bool second) noexcept
+    void takeLane (const BasicLoopCrossover<Pair>& pair, bool second) noexcept
     {
         const auto lane = [second] (Pair x) { return second ? x.second() : x.first(); };
         allpass = BasicFirstOrderAllpass<T> (lane (pair.allpass.getState()));

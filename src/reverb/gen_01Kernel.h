@@ -73,6 +73,7 @@ constexpr std::size_t tapOf (std::size_t s) noexcept
 constexpr std::size_t pairedSlots = 2 * stepCount + 2;
 constexpr std::size_t usedSlots = 2 * stepCount;
 
+/// forEachIndex's expansion.
 template <class F, std::size_t... K>
 void unrolled (F&& f, std::index_sequence<K...>) noexcept
 {
@@ -126,7 +127,7 @@ constexpr std::array<double, usedSlots> nominalMs() noexcept
 
 /** Every slot's delay in samples for a run, with sizes and taps one sample per lane. Rounded as
     delaySamples rounds: the reads' positions turn a delay's last bit into a different fraction often
-    enough that a rounding of its own would take the tail beyond the core's 1e-12 within a second.
+    enough that a rounding of its own takes the tail beyond the core's 1e-12 of the reference path.
 */
 template <class Lanes, class Quad>
 void runDelays (const double (&tapMs)[LfoTaps::count][runLength], Quad leftSize, Quad rightSize, double sampleRate,
@@ -255,12 +256,13 @@ struct Rings
     std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
     double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
 
+    /// Whether the longest delay leaves room for runs: above their shortest delay, and within the ring.
+    bool maxDelaySuitsRuns() const noexcept { return maxDelay > shortestRunDelay && maxDelay <= mask; }
+
     /** Whether a run may read all its samples before writing any: a delay above j + 3 keeps every frame a
         read of sample j touches clear of the frames samples 0 to j write, and one within the ring keeps it
         clear of their copies a ring earlier. False for NaN delays.
     */
-    bool maxDelaySuitsRuns() const noexcept { return maxDelay > shortestRunDelay && maxDelay <= mask; }
-
     template <class Quad>
     bool runReadsOnlyOlderSamples (const double (&delays)[pairedSlots][runLength]) const noexcept
     {
@@ -473,8 +475,8 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample,
                              [&] (std::size_t count) { r.ring = r.positionAhead (count); });
 
-    left.crossover.takeLanes (crossovers, false);
-    right.crossover.takeLanes (crossovers, true);
+    left.crossover.takeLane (crossovers, false);
+    right.crossover.takeLane (crossovers, true);
     left.loop = loops.first();
     right.loop = loops.second();
 
