@@ -2,6 +2,7 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
+#include "reverb/DoublePair.h"
 #include "reverb/DoubleQuad.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
@@ -107,6 +108,27 @@ struct Avx2Lanes
     static void tanh4 (const double* x, double* out) noexcept
     {
         vectorTanh (DoubleQuad::load (x)).store (out);
+    }
+
+    /** x / divisor in every lane, rounded as the division rounds, for finite x: the product with the
+        reciprocal (1 / divisor, rounded) is corrected once by its fused residual, which leaves the correctly
+        rounded quotient.
+    */
+    static DoubleQuad divide (DoubleQuad x, double divisor, double reciprocal) noexcept
+    {
+        const DoubleQuad r (reciprocal);
+        const auto q = x * r;
+        const DoubleQuad residual (_mm256_fnmadd_pd (q.lanes, _mm256_set1_pd (divisor), x.lanes));
+        return mulAdd (residual, r, q);
+    }
+
+    /// tanh4 on two pairs in registers, which a trip through memory would make wait: a vector load does
+    /// not take its halves from two pending stores.
+    static void tanhPairs (DoublePair& low, DoublePair& high) noexcept
+    {
+        const auto t = vectorTanh (DoubleQuad (_mm256_set_m128d (high.lanes, low.lanes)));
+        low = DoublePair (_mm256_castpd256_pd128 (t.lanes));
+        high = DoublePair (_mm256_extractf128_pd (t.lanes, 1));
     }
 
 private:

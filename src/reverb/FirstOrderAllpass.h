@@ -1,15 +1,21 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace halcyra
 {
 
-/// A first-order all-pass: t = x + a s, y = s - a t, s = t.
-class FirstOrderAllpass final
+/// A first-order all-pass: t = x + a s, y = s - a t, s = t; on doubles or on lanes of them (T).
+template <class T>
+class BasicFirstOrderAllpass final
 {
 public:
+    BasicFirstOrderAllpass() noexcept = default;
+    explicit BasicFirstOrderAllpass (T initialState) noexcept : state (initialState) {}
+
     /** a = (sin w - 1) / cos w with w = 2 pi f / sampleRate, clamped to [-1, 1]; 0 when cos w = 0 and
         -1 (the value at w = 0) when the sample rate is 0.
     */
@@ -22,16 +28,20 @@ public:
         return c != 0.0 ? std::clamp ((std::sin (w) - 1.0) / c, -1.0, 1.0) : 0.0;
     }
 
-    double process (double x, double a) noexcept
+    HALCYRA_LANE_GENERIC T process (T x, T a) noexcept
     {
-        const double t = x + a * state;
-        const double y = state - a * t;
+        const T t = x + a * state;
+        const T y = state - a * t;
         state = t;
         return y;
     }
 
+    T getState() const noexcept { return state; }
+
 private:
-    double state = 0.0;
+    T state { 0.0 };
 };
+
+using FirstOrderAllpass = BasicFirstOrderAllpass<double>;
 
 } // namespace halcyra

@@ -1,22 +1,49 @@
 #pragma once
 
 #include "reverb/FirstOrderAllpass.h"
+#include "reverb/LaneGeneric.h"
 #include "reverb/TptLowpass.h"
 
 namespace halcyra
 {
 
+/// The coefficients of a loop crossover, shared by every lane type.
+struct LoopCrossoverCoefficients
+{
+    double allpass = -1.0; ///< a of the all-pass
+    double lowpass = 0.0;  ///< g of both low-pass stages
+};
+
 /** Splits a loop signal into a low band (two cascaded TPT low-passes) and a high band (a first-order
     all-pass minus the low band), so that the two bands sum to the all-passed signal, and weights them.
+    On doubles, or on lanes of them (T): then each lane is one crossover.
 */
-class LoopCrossover final
+template <class T>
+class BasicLoopCrossover final
 {
 public:
-    struct Coefficients
+    using Coefficients = LoopCrossoverCoefficients;
+
+    BasicLoopCrossover() noexcept = default;
+
+    /// Two crossovers on doubles side by side, as the two lanes of a pair type.
+    template <class Single>
+    BasicLoopCrossover (const BasicLoopCrossover<Single>& first, const BasicLoopCrossover<Single>& second) noexcept
+        : allpass (T (first.allpass.getState(), second.allpass.getState())),
+          lowpass1 (T (first.lowpass1.getState(), second.lowpass1.getState())),
+          lowpass2 (T (first.lowpass2.getState(), second.lowpass2.getState()))
     {
-        double allpass = -1.0; ///< a of the all-pass
-        double lowpass = 0.0;  ///< g of both low-pass stages
-    };
+    }
+
+    /// Takes the state of one lane of crossovers side by side: the first, or the second.
+    template <class Pair>
+    void takeLane (const BasicLoopCrossover<Pair>& pair, bool second) noexcept
+    {
+        const auto lane = [second] (Pair x) { return second ? x.second() : x.first(); };
+        allpass = BasicFirstOrderAllpass<T> (lane (pair.allpass.getState()));
+        lowpass1 = BasicTptLowpass<T> (lane (pair.lowpass1.getState()));
+        lowpass2 = BasicTptLowpass<T> (lane (pair.lowpass2.getState()));
+    }
 
     /// The coefficients at a crossover frequency clamped to [0, sampleRate / 4].
     static Coefficients coefficients (double crossoverHz, double sampleRate) noexcept
@@ -27,17 +54,22 @@ public:
     }
 
     /// lowGain * low band + highGain * high band.
-    double process (double x, const Coefficients& c, double lowGain, double highGain) noexcept
+    HALCYRA_LANE_GENERIC T process (T x, const Coefficients& c, T lowGain, T highGain) noexcept
     {
-        const double all = allpass.process (x, c.allpass);
-        const double low = lowpass2.process (lowpass1.process (x, c.lowpass), c.lowpass);
-        const double high = all - low;
+        const T all = allpass.process (x, T (c.allpass));
+        const T low = lowpass2.process (lowpass1.process (x, T (c.lowpass)), T (c.lowpass));
+        const T high = all - low;
         return low * lowGain + high * highGain;
     }
 
 private:
-    FirstOrderAllpass allpass;
-    TptLowpass lowpass1, lowpass2;
+    template <class>
+    friend class BasicLoopCrossover;
+
+    BasicFirstOrderAllpass<T> allpass;
+    BasicTptLowpass<T> lowpass1, lowpass2;
 };
+
+using LoopCrossover = BasicLoopCrossover<double>;
 
 } // namespace halcyra

@@ -133,6 +133,25 @@ struct ScalarLanes
 #endif
     }
 
+    /// x / divisor in every lane; `reciprocal` (1 / divisor) serves the paths that multiply instead.
+    static Quad divide (Quad x, double divisor, double /*reciprocal*/) noexcept
+    {
+        const DoublePair d (divisor);
+        return { x.low / d, x.high / d };
+    }
+
+    /// tanh4 on two pairs in registers.
+    static void tanhPairs (DoublePair& low, DoublePair& high) noexcept
+    {
+#if HALCYRA_DOUBLE_PAIR_SSE2
+        low = vectorTanh (low);
+        high = vectorTanh (high);
+#else
+        low = DoublePair (std::tanh (low.first()), std::tanh (low.second()));
+        high = DoublePair (std::tanh (high.first()), std::tanh (high.second()));
+#endif
+    }
+
 #if HALCYRA_DOUBLE_PAIR_SSE2
 private:
     /// Where two reads fall: the first of their four frames (masked, in the low two integers) and the fraction.

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "reverb/LaneGeneric.h"
+
 #include <cmath>
 
 namespace halcyra
 {
 
-/// A one-pole topology-preserving (trapezoidal) low-pass.
-class TptLowpass final
+/// A one-pole topology-preserving (trapezoidal) low-pass, on doubles or on lanes of them (T).
+template <class T>
+class BasicTptLowpass final
 {
 public:
+    BasicTptLowpass() noexcept = default;
+    explicit BasicTptLowpass (T initialState) noexcept : state (initialState) {}
+
     /// g = t / (t + 1) with t = tan(pi f / sampleRate); 0 when the sample rate is 0 or t + 1 = 0.
     static double coefficient (double cutoffHz, double sampleRate) noexcept
     {
@@ -18,16 +24,20 @@ public:
         return t + 1.0 != 0.0 ? t / (t + 1.0) : 0.0;
     }
 
-    double process (double x, double g) noexcept
+    HALCYRA_LANE_GENERIC T process (T x, T g) noexcept
     {
-        const double v = (x - state) * g;
-        const double y = v + state;
+        const T v = (x - state) * g;
+        const T y = v + state;
         state = y + v;
         return y;
     }
 
+    T getState() const noexcept { return state; }
+
 private:
-    double state = 0.0;
+    T state { 0.0 };
 };
+
+using TptLowpass = BasicTptLowpass<double>;
 
 } // namespace halcyra

@@ -4,10 +4,13 @@
 // Lanes, under its own code-generation options.
 
 #include "reverb/DoublePair.h"
+#include "reverb/SampleRuns.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -39,6 +42,9 @@ static_assert (halvesStepAlike());
 
 constexpr std::size_t chainSteps = leftLayout.steps.size();
 
+/// Samples rendered together: their lengths, taps and reads side by side, their chains one after another.
+constexpr std::size_t runLength = 4;
+
 template <std::size_t s>
 constexpr bool isOffsetStep = s >= chainSteps;
 
@@ -58,8 +64,29 @@ constexpr std::size_t lineOf (std::size_t s) noexcept
     return s < chainSteps ? leftLayout.steps[s].line : leftLayout.offsetSteps[s - chainSteps].line;
 }
 
+constexpr std::size_t tapOf (std::size_t s) noexcept
+{
+    return s < chainSteps ? leftLayout.steps[s].tap : leftLayout.offsetSteps[s - chainSteps].tap;
+}
+
 /// Left and right slots of every step in chain order, then one more pair so reads come in fours.
 constexpr std::size_t pairedSlots = 2 * stepCount + 2;
+constexpr std::size_t usedSlots = 2 * stepCount;
+
+/// forEachIndex's expansion.
+template <class F, std::size_t... K>
+void unrolled (F&& f, std::index_sequence<K...>) noexcept
+{
+    (f (std::integral_constant<std::size_t, K>()), ...);
+}
+
+/// Calls f (std::integral_constant<std::size_t, k>()) for k = 0 to n - 1 in order: straight code with
+/// every slot, step and tap a constant.
+template <std::size_t n, class F>
+void forEachIndex (F&& f) noexcept
+{
+    unrolled (f, std::make_index_sequence<n>());
+}
 
 /// Both halves' lines, interleaved as the slots are (the last pair repeats the one before).
 struct PairedLines
@@ -73,137 +100,177 @@ struct PairedLines
             data[2 * s] = left[lineOf (s)].getData();
             data[2 * s + 1] = right[lineOf (s)].getData();
         }
-        data[2 * stepCount] = data[2 * stepCount - 2];
-        data[2 * stepCount + 1] = data[2 * stepCount - 1];
+        data[usedSlots] = data[usedSlots - 2];
+        data[usedSlots + 1] = data[usedSlots - 1];
     }
 
     double* data[pairedSlots];
 };
 
-/// Both halves' step delays in slot order, with the arithmetic of stepDelays in each lane.
-inline void pairedStepDelays (const LfoTaps& taps, DoublePair size, double sampleRate, double* delays) noexcept
+/// Per slot, the length in ms at size 1 that the size slew scales: the step's own, or for the offset
+/// steps the subtracted line's.
+constexpr std::array<double, usedSlots> nominalMs() noexcept
 {
-    const auto rate = DoublePair (sampleRate);
-    const auto msPerSecond = DoublePair (1000.0);
-    const auto delay = [&] (double leftMs, double rightMs, std::size_t tap)
-    {
-        return (DoublePair (leftMs, rightMs) * size + DoublePair (taps.ms[tap])) * rate / msPerSecond;
-    };
-
+    std::array<double, usedSlots> nominal {};
     for (std::size_t s = 0; s < chainSteps; ++s)
-        delay (leftLayout.steps[s].nominalMs, rightLayout.steps[s].nominalMs, leftLayout.steps[s].tap).store (delays + 2 * s);
-    const auto mainDelay = DoublePair::load (delays + 2 * (chainSteps - 1));
+    {
+        nominal[2 * s] = leftLayout.steps[s].nominalMs;
+        nominal[2 * s + 1] = rightLayout.steps[s].nominalMs;
+    }
     for (std::size_t s = 0; s < leftLayout.offsetSteps.size(); ++s)
     {
-        const auto subtracted = delay (leftLayout.offsetSteps[s].subtractedMs, rightLayout.offsetSteps[s].subtractedMs,
-                                       leftLayout.offsetSteps[s].tap);
-        (mainDelay - subtracted).store (delays + 2 * (chainSteps + s));
+        nominal[2 * (chainSteps + s)] = leftLayout.offsetSteps[s].subtractedMs;
+        nominal[2 * (chainSteps + s) + 1] = rightLayout.offsetSteps[s].subtractedMs;
     }
-    delays[2 * stepCount] = delays[2 * stepCount - 2];
-    delays[2 * stepCount + 1] = delays[2 * stepCount - 1];
+    return nominal;
 }
 
-/// Whether every delay step of both halves is longer than `samples` (false for NaN delays).
-inline bool delayStepsLongerThan (double samples, const double* delays) noexcept
+/** Every slot's delay in samples for a run, with sizes and taps one sample per lane. Rounded as
+    delaySamples rounds: the reads' positions turn a delay's last bit into a different fraction often
+    enough that a rounding of its own takes the tail beyond the core's 1e-12 of the reference path.
+*/
+template <class Lanes, class Quad>
+void runDelays (const double (&tapMs)[LfoTaps::count][runLength], Quad leftSize, Quad rightSize, double sampleRate,
+                double (&delays)[pairedSlots][runLength]) noexcept
 {
-    bool longer = true;
-    for (std::size_t s = 0; s < stepCount; ++s)
-        if (! isAllpassStepAt (s))
-            longer &= allAbove (DoublePair::load (delays + 2 * s), samples);
-    return longer;
+    constexpr auto nominal = nominalMs();
+    const Quad rate (sampleRate);
+    forEachIndex<usedSlots> ([&] (auto slot)
+    {
+        const auto ms = Quad (nominal[slot]) * (slot % 2 == 0 ? leftSize : rightSize) + Quad::load (tapMs[tapOf (slot / 2)]);
+        const auto samples = Lanes::divide (ms * rate, 1000.0, 0.001);
+        if constexpr (slot < 2 * chainSteps)
+            samples.store (delays[slot]);
+        else
+            (Quad::load (delays[2 * (chainSteps - 1) + slot % 2]) - samples).store (delays[slot]);
+    });
+    std::copy_n (delays[usedSlots - 2], 2 * runLength, delays[usedSlots]);
 }
 
-/// What HalfTaps holds, for both halves: the left half in the first lane.
-struct PairedTaps
+/// The first delay step: from its output on, a chain takes nothing from the sample's input.
+constexpr std::size_t firstDelayStep() noexcept
 {
-    DoublePair d6, d8, y;
+    std::size_t s = 0;
+    while (isAllpassStepAt (s))
+        ++s;
+    return s;
+}
+
+constexpr std::size_t loopFreeStep = firstDelayStep();
+static_assert (loopFreeStep <= firstWetStep && firstWetStep < secondWetStep);
+
+/// The outputs a wet signal is made of, as they pass: V holds both halves of a sample, or a run of a half.
+template <class V>
+struct WetTaps
+{
+    template <class Step>
+    void operator() (Step, V x) noexcept
+    {
+        if constexpr (Step::value == firstWetStep)
+            d6 = x;
+        else if constexpr (Step::value == secondWetStep)
+            d8 = x;
+    }
+
+    /// 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
+    /// gives the same sum.
+    V wet (V y) const noexcept { return V (0.14) * d8 + V (0.34) * d6 + V (0.14) * y; }
+
+    V d6 { 0.0 }, d8 { 0.0 };
 };
 
-/// Calls f (std::integral_constant<std::size_t, s>) for every step s in chain order, unrolled.
-template <class F, std::size_t... S>
-void forEachStep (F&& f, std::index_sequence<S...>) noexcept
+/// Sees no step's output.
+struct NoTaps
 {
-    (f (std::integral_constant<std::size_t, S>()), ...);
-}
+    template <class Step, class V>
+    void operator() (Step, V) const noexcept {}
+};
 
-/// The eight taps at the phasor's phase, four at a time.
-template <class Lanes>
-void updateTaps (LfoTaps& taps, const CosineTable& table, double phase, double depthMs) noexcept
-{
-    static_assert (LfoTaps::count % 4 == 0);
-    for (std::size_t k = 0; k < LfoTaps::count; k += 4)
-    {
-        double phases[4];
-        for (std::size_t j = 0; j < 4; ++j)
-            phases[j] = phase + LfoTaps::phases[k + j];
-        Lanes::taps4 (table, phases, depthMs, taps.ms.data() + k);
-    }
-}
-
-/** One sample through both halves, all reads first where they cannot see this sample's writes. The
-    steps unroll into straight code.
+/** Steps `from` to `to` - 1 of a chain, unrolled into straight code, on V: a pair of both halves' samples,
+    or one half's run of samples. `read (s)` gives step s's line outputs (for a delay step after
+    `store (s, x)` has stored its input), `store (s, v)` stores v, `taps (s, x)` sees each step's output.
 */
-template <class Lanes>
-PairedTaps renderHalves (const PairedLines& lines, DoublePair x, const LfoTaps& taps, DoublePair size, double sampleRate,
-                         std::int64_t ring, std::int32_t mask, double maxDelay) noexcept
+template <std::size_t from, std::size_t to, class V, class Read, class Store, class Taps>
+V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
 {
-    double delays[pairedSlots];
-    pairedStepDelays (taps, size, sampleRate, delays);
-
-    // Once a cache line of samples.
-    if ((ring & 7) == 0)
-        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
-            GenDelay::prefetch (lines.data[slot], ring, mask, maxDelay, delays[slot]);
-
-    double reads[pairedSlots];
-    const double base = static_cast<double> (ring + mask + 1);
-    const double bases[4] { base, base, base, base };
-    for (std::size_t k = 0; k < pairedSlots; k += 4)
-        Lanes::read4 (lines.data + k, delays + k, bases, mask, maxDelay, reads + k);
-
-    const auto store = [&] (std::size_t s, DoublePair stored)
+    forEachIndex<to - from> ([&] (auto k)
     {
-        stored.storeFirst (lines.data[2 * s] + ring);
-        stored.storeSecond (lines.data[2 * s + 1] + ring);
-    };
-    // A read of more than three samples (and less than the ring) never touches the slot just written.
-    const bool delayReadsSeeOnlyOlder = maxDelay > 3.0 && maxDelay <= mask && delayStepsLongerThan (3.0, delays);
-    const auto readAfterWrite = [&] (std::size_t slot)
-    {
-        return delayReadsSeeOnlyOlder ? reads[slot] : Lanes::read1 (lines.data[slot], ring, mask, maxDelay, delays[slot]);
-    };
-
-    DoublePair d6 (0.0), d8 (0.0);
-    forEachStep ([&] (auto step)
-    {
-        constexpr std::size_t s = decltype (step)::value;
+        constexpr std::size_t s = from + decltype (k)::value;
+        const std::integral_constant<std::size_t, s> step {};
         if constexpr (isAllpassStep<s>)
         {
-            const auto gain = DoublePair (allpassGain<s>);
-            const auto y = DoublePair::load (reads + 2 * s) - gain * x;
-            store (s, x + gain * y);
+            const V gain (allpassGain<s>);
+            const auto y = read (step) - gain * x;
+            store (step, x + gain * y);
             x = y;
         }
         else
         {
-            // A short delay reads the write back at once, perhaps through the mirror: keep it current.
-            GenDelay::store (lines.data[2 * s], ring, mask, x.first());
-            GenDelay::store (lines.data[2 * s + 1], ring, mask, x.second());
-            x = DoublePair (readAfterWrite (2 * s), readAfterWrite (2 * s + 1));
+            store (step, x);
+            x = read (step);
         }
-
-        if constexpr (s == firstWetStep)
-            d6 = x;
-        else if constexpr (s == secondWetStep)
-            d8 = x;
-    }, std::make_index_sequence<stepCount>());
-
-    // The all-passes' writes to the first frames are repeated past the end, once the sample's reads are done.
-    if (ring < GenDelay::mirrorFrames)
-        for (std::size_t slot = 0; slot < 2 * stepCount; ++slot)
-            lines.data[slot][ring + mask + 1] = lines.data[slot][ring];
-    return { d6, d8, x };
+        taps (step, x);
+    });
+    return x;
 }
+
+/// A run may read before it writes where every delay is longer than this, in samples.
+constexpr double shortestRunDelay = static_cast<double> (runLength + 2);
+
+/// The shortest delay of a half at size 1 without modulation, in ms: a step's own length, or for an offset
+/// step the difference of its two lines.
+constexpr double shortestNominalMs (const HalfLayout& layout) noexcept
+{
+    double ms = layout.steps[0].nominalMs;
+    for (const auto& step : layout.steps)
+        ms = step.nominalMs < ms ? step.nominalMs : ms;
+    for (const auto& step : layout.offsetSteps)
+        ms = layout.steps.back().nominalMs - step.subtractedMs < ms ? layout.steps.back().nominalMs - step.subtractedMs : ms;
+    return ms;
+}
+
+/** Whether every delay of a half stays above `shortest` samples for a whole block, whatever its taps do:
+    its size slews monotonically from `from` toward `to`, so never below the smaller, and every tap lies
+    within [0, depthMs] (so an offset step's two taps differ by depthMs at most). False where any of them
+    is not finite, or the size or the depth is below 0.
+*/
+inline bool blockDelaysAbove (const HalfLayout& layout, double from, double to, double depthMs, double samplesPerMs,
+                              double shortest) noexcept
+{
+    const double smallest = std::min (from, to);
+    if (! (std::isfinite (from) && std::isfinite (to) && std::isfinite (depthMs) && smallest >= 0.0 && depthMs >= 0.0))
+        return false;
+    // A sample to spare for the roundings of the delays themselves.
+    return (shortestNominalMs (layout) * smallest - depthMs) * samplesPerMs > shortest + 1.0;
+}
+
+/// Where the kernel keeps its view of the lines: their storage by slot and the shared ring.
+struct Rings
+{
+    PairedLines lines;
+    std::int32_t mask;
+    double maxDelay;
+    std::int64_t ring;
+
+    /// The ring position `ahead` samples on, and the base GenDelay::interpolate reads from there.
+    std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
+    double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
+
+    /// Whether the longest delay leaves room for runs: above their shortest delay, and within the ring.
+    bool maxDelaySuitsRuns() const noexcept { return maxDelay > shortestRunDelay && maxDelay <= mask; }
+
+    /** Whether a run may read all its samples before writing any: a delay above j + 3 keeps every frame a
+        read of sample j touches clear of the frames samples 0 to j write, and one within the ring keeps it
+        clear of their copies a ring earlier. False for NaN delays.
+    */
+    template <class Quad>
+    bool runReadsOnlyOlderSamples (const double (&delays)[pairedSlots][runLength]) const noexcept
+    {
+        bool clear = maxDelaySuitsRuns();
+        forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortestRunDelay); });
+        return clear;
+    }
+};
 
 } // namespace halcyra::tank
 
@@ -213,52 +280,211 @@ namespace halcyra
 template <class Lanes>
 HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 {
+    using namespace tank;
+    using Quad = typename Lanes::Quad;
     const BlockCoefficients c (b, sampleRate);
     const auto& table = refs.getCosineTable();
-    LfoTaps taps;
+    const double reverbTimePerSize = c.logLoopGain != 0.0 ? 0.45 * -3.0 / c.logLoopGain : 0.0;
 
-    const tank::PairedLines lines (left.lines, right.lines);
-    const std::int32_t mask = left.lines[0].getMask();
-    const double maxDelay = static_cast<double> (left.lines[0].getMaxDelay());
-    std::int64_t ring = left.lines[0].getReadIndex();
-    std::int64_t lastWrite = ring;
+    Rings r { PairedLines (left.lines, right.lines), left.lines[0].getMask(),
+              static_cast<double> (left.lines[0].getMaxDelay()), left.lines[0].getReadIndex() };
 
-    for (std::size_t i = 0; i < b.n; ++i)
+    // The halves' filters side by side, left in the first lane.
+    BasicLoopCrossover<DoublePair> crossovers (left.crossover, right.crossover);
+    const auto lowGain = DoublePair (c.lowGain), highGain = DoublePair (c.highGain);
+    DoublePair loops (left.loop, right.loop);
+
+    // The sizes and every slot's delay for up to runLength samples.
+    double leftSizes[runLength] {}, rightSizes[runLength] {};
+    double delays[pairedSlots][runLength];
+    const auto advance = [&] (std::size_t, std::size_t count)
     {
-        const double leftSize = nextLeftSize (b.c.size);
-        const double rightSize = rightSizeSlew.next (b.c.size, tank::sizeRiseCoefficient);
-        tank::updateTaps<Lanes> (taps, table, phasor.advance (b.c.lfoRate), b.c.lfoDepthMs);
+        double phases[runLength] {};
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            leftSizes[j] = nextLeftSize (b.c.size);
+            rightSizes[j] = rightSizeSlew.next (b.c.size, sizeRiseCoefficient);
+            phases[j] = phasor.advance (b.c.lfoRate);
+        }
+        double tapMs[LfoTaps::count][runLength];
+        forEachIndex<LfoTaps::count> ([&] (auto k)
+        {
+            double tapPhases[runLength] {};
+            for (std::size_t j = 0; j < count; ++j)
+                tapPhases[j] = phases[j] + LfoTaps::phases[k];
+            Lanes::taps4 (table, tapPhases, b.c.lfoDepthMs, tapMs[k]);
+        });
+        runDelays<Lanes> (tapMs, Quad::load (leftSizes), Quad::load (rightSizes), sampleRate, delays);
+    };
+
+    // Both halves' chain inputs for one sample, from last sample's loops.
+    const auto chainInputs = [&] (double in1, double in2)
+    {
+        return DoublePair (left.inputLowpass.process (loops.second(), c.damping) + b.c.inputGain * in1,
+                           right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * in2);
+    };
+
+    // Sample j of the last advance on its own (sample `offset + j` of the block): its reads first where
+    // they cannot see its own writes.
+    const auto renderSample = [&] (std::size_t offset, std::size_t j)
+    {
+        double sampleDelays[pairedSlots], reads[pairedSlots];
+        for (std::size_t slot = 0; slot < pairedSlots; ++slot)
+            sampleDelays[slot] = delays[slot][j];
+        const auto at = r.positionAhead (j);
+        const double base = r.baseAhead (j);
+        const double bases[4] { base, base, base, base };
+        for (std::size_t k = 0; k < pairedSlots; k += 4)
+            Lanes::read4 (r.lines.data + k, sampleDelays + k, bases, r.mask, r.maxDelay, reads + k);
+
+        // A read of more than three samples (and less than the ring) never touches the frame just written.
+        bool delayReadsSeeOnlyOlder = r.maxDelay > 3.0 && r.maxDelay <= r.mask;
+        for (std::size_t s = 0; s < stepCount; ++s)
+            if (! isAllpassStepAt (s))
+                delayReadsSeeOnlyOlder &= allAbove (DoublePair::load (sampleDelays + 2 * s), 3.0);
+        const auto read = [&] (auto s)
+        {
+            if (isAllpassStep<decltype (s)::value> || delayReadsSeeOnlyOlder)
+                return DoublePair::load (reads + 2 * s);
+            return DoublePair (Lanes::read1 (r.lines.data[2 * s], at, r.mask, r.maxDelay, sampleDelays[2 * s]),
+                               Lanes::read1 (r.lines.data[2 * s + 1], at, r.mask, r.maxDelay, sampleDelays[2 * s + 1]));
+        };
+        const auto store = [&] (auto s, DoublePair v)
+        {
+            GenDelay::store (r.lines.data[2 * s], at, r.mask, v.first());
+            GenDelay::store (r.lines.data[2 * s + 1], at, r.mask, v.second());
+        };
 
         // In the order of the reference path, in case out3 aliases in2.
-        const double leftIn = left.inputLowpass.process (right.loop, c.damping) + b.c.inputGain * b.in1[i];
-        b.out3[i] = reverbTime (leftSize, c.logLoopGain);
-        const double rightIn = right.inputLowpass.process (left.loop, c.damping) + b.c.inputGain * b.in2[i];
-        const auto h = tank::renderHalves<Lanes> (lines, DoublePair (leftIn, rightIn), taps,
-                                                  DoublePair (leftSize, rightSize), sampleRate, ring, mask, maxDelay);
-
-        // 0.14 d8 + 0.34 d6 + 0.14 y; the right half adds its first two terms the other way round, which
-        // gives the same sum.
-        const auto wet = DoublePair (0.14) * h.d8 + DoublePair (0.34) * h.d6 + DoublePair (0.14) * h.y;
+        const std::size_t i = offset + j;
+        const double in1 = b.in1[i];
+        b.out3[i] = leftSizes[j] * reverbTimePerSize;
+        const double in2 = b.in2[i];
+        WetTaps<DoublePair> taps;
+        const auto y = runSteps<0, stepCount> (chainInputs (in1, in2), read, store, taps);
         // The halves meet only through last sample's loops, so their four saturations go together.
-        const double unsaturated[4] { wet.first(), wet.second(),
-                                      left.crossover.process (h.y.first(), c.crossover, c.lowGain, c.highGain),
-                                      right.crossover.process (h.y.second(), c.crossover, c.lowGain, c.highGain) };
-        double saturated[4];
-        Lanes::tanh4 (unsaturated, saturated);
+        auto wet = taps.wet (y);
+        loops = crossovers.process (y, c.crossover, lowGain, highGain);
+        Lanes::tanhPairs (wet, loops);
+        b.out1[i] = wet.first();
+        b.out2[i] = wet.second();
+    };
 
-        b.out1[i] = saturated[0];
-        b.out2[i] = saturated[1];
-        left.loop = saturated[2];
-        right.loop = saturated[3];
-        lastWrite = ring;
-        if (++ring > mask)
-            ring = 0;
-    }
+    // A run of samples whose reads all lie before it: one read per line for the whole run. From the
+    // first delay step on, the chains take nothing from the run's inputs, so each half's run goes through
+    // them as one vector; the steps before, and the filters, go sample by sample.
+    const auto renderRun = [&] (std::size_t offset)
+    {
+        // Once a cache line of samples.
+        if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
+            forEachIndex<usedSlots> ([&] (auto slot)
+            {
+                GenDelay::prefetch (r.lines.data[slot], r.ring, r.mask, r.maxDelay, delays[slot][0]);
+            });
+
+        double bases[runLength];
+        for (std::size_t j = 0; j < runLength; ++j)
+            bases[j] = r.baseAhead (j);
+        double reads[usedSlots][runLength];
+        forEachIndex<usedSlots> ([&] (auto slot)
+        {
+            Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot]);
+        });
+
+        // The inputs before any output, and in the order of the reference path, in case out3 aliases in2.
+        double in1[runLength], in2[runLength];
+        Quad::load (b.in1 + offset).store (in1);
+        (Quad::load (leftSizes) * Quad (reverbTimePerSize)).store (b.out3 + offset);
+        Quad::load (b.in2 + offset).store (in2);
+
+        // The stores go straight to the lines (no read of the run sees them); the first frames' mirror
+        // follows once the run is done.
+        const bool wraps = r.ring + runLength > static_cast<std::size_t> (r.mask) + 1;
+        double ys[2][runLength];
+        forEachIndex<2> ([&] (auto half)
+        {
+            const auto read = [&] (auto s) { return Quad::load (reads[2 * s + half]); };
+            const auto store = [&] (auto s, Quad v)
+            {
+                double* const line = r.lines.data[2 * s + half];
+                if (! wraps)
+                {
+                    v.store (line + r.ring);
+                    return;
+                }
+                double run[runLength];
+                v.store (run);
+                for (std::size_t j = 0; j < runLength; ++j)
+                    line[r.positionAhead (j)] = run[j];
+            };
+            WetTaps<Quad> taps;
+            const std::integral_constant<std::size_t, loopFreeStep> first {};
+            taps (first, read (first));
+            const auto y = runSteps<loopFreeStep + 1, stepCount> (read (first), read, store, taps);
+            y.store (ys[half]);
+            double wet[runLength];
+            taps.wet (y).store (wet);
+            Lanes::tanh4 (wet, (half == 0 ? b.out1 : b.out2) + offset);
+        });
+
+        // Sample j's steps before the first delay step, from last sample's loops.
+        const auto inputSteps = [&] (std::size_t j)
+        {
+            const auto at = r.positionAhead (j);
+            const auto read = [&] (auto s) { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
+            const auto store = [&] (auto s, DoublePair v)
+            {
+                v.storeFirst (r.lines.data[2 * s] + at);
+                v.storeSecond (r.lines.data[2 * s + 1] + at);
+            };
+            const auto x = runSteps<0, loopFreeStep> (chainInputs (in1[j], in2[j]), read, store, NoTaps());
+            store (std::integral_constant<std::size_t, loopFreeStep>(), x);
+        };
+
+        // The halves meet only through the loops, which reach the other half's input a sample later; two
+        // samples' loops saturate together.
+        static_assert (runLength % 2 == 0);
+        for (std::size_t j = 0; j < runLength; j += 2)
+        {
+            const auto crossover = [&] (std::size_t k)
+            {
+                return crossovers.process (DoublePair (ys[0][k], ys[1][k]), c.crossover, lowGain, highGain);
+            };
+            auto first = crossover (j);
+            auto second = crossover (j + 1);
+            Lanes::tanhPairs (first, second);
+            inputSteps (j);
+            loops = first;
+            inputSteps (j + 1);
+            loops = second;
+        }
+
+        for (std::size_t j = 0; j < runLength; ++j)
+            if (const auto at = r.positionAhead (j); at < GenDelay::mirrorFrames)
+                for (auto* line : r.lines.data)
+                    line[at + r.mask + 1] = line[at];
+    };
+
+    // Once the sizes have grown past the start, whole blocks pass without a look at every run's delays.
+    const double samplesPerMs = sampleRate / 1000.0;
+    const bool everyRunReadsOnlyOlderSamples =
+        r.maxDelaySuitsRuns()
+        && blockDelaysAbove (leftLayout, leftSizeSlew.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay)
+        && blockDelaysAbove (rightLayout, rightSizeSlew.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay);
+    const auto batched = [&] { return everyRunReadsOnlyOlderSamples || r.runReadsOnlyOlderSamples<Quad> (delays); };
+    renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample,
+                             [&] (std::size_t count) { r.ring = r.positionAhead (count); });
+
+    left.crossover.takeLane (crossovers, false);
+    right.crossover.takeLane (crossovers, true);
+    left.loop = loops.first();
+    right.loop = loops.second();
 
     // Lines 12 and 13 of each half are stepped but never written.
+    const std::int64_t lastWrite = (r.ring + r.mask) & r.mask;
     for (auto* half : { &left, &right })
         for (std::size_t k = 0; k < linesPerHalf; ++k)
-            half->lines[k].moveTo (ring, lastWrite, k < tank::stepCount);
+            half->lines[k].moveTo (r.ring, lastWrite, k < stepCount);
 }
 
 } // namespace halcyra

@@ -117,6 +117,43 @@ TEST (Tank, SetupWithANewRateSilencesTheTailButKeepsTheLoopStates)
     EXPECT_EQ (test::peakAbs (silent.left), 0.0);
 }
 
+// The fast paths render runs of four samples as a whole only where no read of the run can see its
+// writes, which they judge per block or per run: the output must still not depend on where blocks begin.
+// Blocks of 37 put runs across the end of the 65536-frame rings (and their mirrored first frames) at
+// offsets that blocks of 512 never give; a size collapsing to 0 without modulation makes the delays short
+// in the middle of a block of 4096.
+TEST (Tank, BlockSizeDoesNotChangeTheOutput)
+{
+    auto collapsing = test::tankDefaults;
+    collapsing.size = 0.0;
+    collapsing.lfoDepthMs = 0.0;
+    const struct { const char* what; std::size_t length; TankControls controls; std::size_t blocks[2]; } cases[] = {
+        { "across the rings' end", 66000, test::tankDefaults, { 512, 37 } },
+        { "while the size collapses", 12288, collapsing, { 4096, 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        Stereo in (c.length);
+        in.left = test::noise (c.length, 31);
+        in.right = test::noise (c.length, 32);
+        for (auto kernel : { ReverbKernel::reference, ReverbKernel::baseline, ReverbKernel::avx2 })
+        {
+            if (! isKernelSupported (kernel))
+                continue;
+            const auto run = [&] (std::size_t blockSize)
+            {
+                ReverbRig rig (48000.0, kernel);
+                rig.tank.startControlsAt (test::tankDefaults.size);
+                return rig.runTank (in, c.controls, nullptr, blockSize);
+            };
+            const auto first = run (c.blocks[0]);
+            const auto second = run (c.blocks[1]);
+            EXPECT_EQ (second.left, first.left) << c.what << ", path " << static_cast<int> (kernel);
+            EXPECT_EQ (second.right, first.right) << c.what << ", path " << static_cast<int> (kernel);
+        }
+    }
+}
+
 TEST (ReverbBlocks, SampleRateZeroKeepsEverythingFinite)
 {
     ReverbRig rig (0.0);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+
+namespace halcyra
+{
+
+/** The block kernels' outer loop: n samples in runs of `runLength`, each rendered as a whole where
+    `batched()` (asked after `advance (offset, runLength)`) allows it and sample by sample otherwise, then
+    the rest one sample at a time. `advance (offset, count)` steps the per-sample state of the next
+    `count` samples; `renderRun (offset)` and `renderSample (offset, j)` render them; `moveRing (count)`
+    moves the shared ring past them. Both forms must give the same bits, so the output does not depend on
+    where the blocks begin.
+*/
+template <std::size_t runLength, class Advance, class Batched, class RenderRun, class RenderSample, class MoveRing>
+void renderInRuns (std::size_t n, Advance&& advance, Batched&& batched, RenderRun&& renderRun,
+                   RenderSample&& renderSample, MoveRing&& moveRing) noexcept
+{
+    std::size_t i = 0;
+    for (; i + runLength <= n; i += runLength)
+    {
+        advance (i, runLength);
+        if (batched())
+            renderRun (i);
+        else
+            for (std::size_t j = 0; j < runLength; ++j)
+                renderSample (i, j);
+        moveRing (runLength);
+    }
+    for (; i < n; ++i)
+    {
+        advance (i, 1);
+        renderSample (i, 0);
+        moveRing (1);
+    }
+}
+
+} // namespace halcyra
