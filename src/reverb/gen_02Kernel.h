@@ -198,7 +198,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
         if (! sizeSettled)
-            sizeLines (slewed (size, false, c.size, sizeSlewCoefficient, count));
+            sizeLines (slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count));
         double phases[runLength] {};
         if (count == runLength)
             phase.advanceRun (c.lfoRate, phases);
@@ -210,10 +210,6 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             .store (preDelays);
 
         // Each sample's input is written before it is read, so a pre-delay of 0 passes the current sample.
-        const auto write = [&] (std::size_t j)
-        {
-            GenDelay::store (r.preDelay, r.positionAhead (j), r.mask, b.in1[offset + j] + b.in2[offset + j]);
-        };
         // From three samples on, a read reaches no later than its own sample's write, so the run's writes
         // may all come first.
         if (contiguous && r.maxDelay > 3.0 && allAbove (Quad::load (preDelays), 3.0))
@@ -226,7 +222,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         else
             for (std::size_t j = 0; j < count; ++j)
             {
-                write (j);
+                GenDelay::store (r.preDelay, r.positionAhead (j), r.mask, b.in1[offset + j] + b.in2[offset + j]);
                 x0[j] = Lanes::read1 (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * c.inputGain;
             }
 
