@@ -2,10 +2,14 @@
 // 48 kHz, 512-frame stereo blocks of seeded noise, the instances taking turns round after round so that
 // the machine's load falls on all of them alike. Prints the median cost of each and the ratios.
 //
-//   halcyra_peer_bench [--peers=DIR] [--halcyra=BUNDLE] [--rounds=N] [--blocks=N]
+//   halcyra_peer_bench [--peers=DIR] [--halcyra=BUNDLE] [--rounds=N] [--blocks=N] [--in-process]
 //
 // DIR holds the peers' bundles (default: ~/.cache/halcyra-peers/plugins/vst3, where the set-up of the
-// Dragonfly peers puts them); peers that are not there are skipped, and said so.
+// Dragonfly peers puts them); peers that are not there are skipped, and said so. --blocks=1 interleaves
+// the instances block by block, as a host's graph runs its inserts. --in-process adds the processor linked
+// into this program, unhosted, to the turns: it tells the cost of the VST 3 hosting apart from what the
+// turns themselves cost (an instance finds the data it left in the caches pushed out by the others). Being
+// one more instance in the turns, it makes the other figures not comparable to a run without it.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -29,6 +33,7 @@ struct Options
     juce::File halcyra { HALCYRA_BENCH_BUNDLE };
     int rounds = 31;
     int blocksPerRound = 200;
+    bool inProcess = false;
 };
 
 Options parseOptions (int argc, char** argv)
@@ -48,6 +53,8 @@ Options parseOptions (int argc, char** argv)
             options.rounds = juce::jmax (1, value.getIntValue());
         else if (argument.startsWith ("--blocks="))
             options.blocksPerRound = juce::jmax (1, value.getIntValue());
+        else if (argument == "--in-process")
+            options.inProcess = true;
         else
             std::fprintf (stderr, "ignoring unknown option %s\n", argv[i]);
     }
@@ -59,7 +66,7 @@ Options parseOptions (int argc, char** argv)
 struct Contender
 {
     juce::String name;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessor> instance;
     juce::AudioBuffer<float> block { numChannels, blockSize };
     juce::MidiBuffer midi;
     int noisePosition = 0;
@@ -94,7 +101,19 @@ struct Contender
     }
 };
 
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle)
+/// Stereo in and out at the benchmark's rate and block size, as every contender runs.
+std::unique_ptr<juce::AudioProcessor> prepared (std::unique_ptr<juce::AudioProcessor> instance)
+{
+    if (instance != nullptr)
+    {
+        instance->setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+    }
+
+    return instance;
+}
+
+std::unique_ptr<juce::AudioProcessor> load (const juce::File& bundle)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
@@ -104,15 +123,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle)
         return nullptr;
 
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
-
-    if (instance != nullptr)
-    {
-        instance->setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
-        instance->prepareToPlay (sampleRate, blockSize);
-    }
-
-    return instance;
+    return prepared (format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error));
 }
 
 /// One second of noise at -12 dBFS, the same for every contender.
@@ -128,7 +139,7 @@ juce::AudioBuffer<float> makeNoise()
     return noise;
 }
 
-bool switchOn (juce::AudioPluginInstance& instance, const juce::String& parameterName)
+bool switchOn (juce::AudioProcessor& instance, const juce::String& parameterName)
 {
     for (auto* parameter : instance.getParameters())
     {
@@ -152,7 +163,14 @@ int run (const Options& options)
 {
     std::vector<std::unique_ptr<Contender>> contenders;
 
-    const auto add = [&contenders] (const juce::String& name, const juce::File& bundle) -> Contender* {
+    const auto addInstance = [&contenders] (const juce::String& name, std::unique_ptr<juce::AudioProcessor> instance) {
+        contenders.push_back (std::make_unique<Contender>());
+        contenders.back()->name = name;
+        contenders.back()->instance = std::move (instance);
+        return contenders.back().get();
+    };
+
+    const auto add = [&addInstance] (const juce::String& name, const juce::File& bundle) -> Contender* {
         auto instance = bundle.exists() ? load (bundle) : nullptr;
 
         if (instance == nullptr)
@@ -161,10 +179,7 @@ int run (const Options& options)
             return nullptr;
         }
 
-        contenders.push_back (std::make_unique<Contender>());
-        contenders.back()->name = name;
-        contenders.back()->instance = std::move (instance);
-        return contenders.back().get();
+        return addInstance (name, std::move (instance));
     };
 
     auto* halcyra = add ("Halcyra", options.halcyra);
@@ -172,6 +187,10 @@ int run (const Options& options)
 
     if (halcyra == nullptr || converting == nullptr)
         return 1;
+
+    const auto* inProcess = options.inProcess
+                                ? addInstance ("Halcyra in process", prepared (std::unique_ptr<juce::AudioProcessor> (createPluginFilter())))
+                                : nullptr;
 
     if (! switchOn (*converting->instance, "lowcut"))
     {
@@ -223,6 +242,9 @@ int run (const Options& options)
 
     std::printf ("\n");
     printRatio ("Halcyra, ADC>DAC on against off", *converting, *halcyra);
+
+    if (inProcess != nullptr)
+        printRatio ("Halcyra hosted against in process", *halcyra, *inProcess);
 
     for (const auto* peer : peers)
     {
