@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -15,7 +17,7 @@ using namespace halcyra::test;
 constexpr int blocksPerSecond = static_cast<int> (hostSampleRate) / hostBlockSize;
 
 /// Runs numBlocks blocks of deterministic noise (seeded) through the instance; poison may alter block 0.
-juce::AudioBuffer<float> processNoise (juce::AudioPluginInstance& instance, int numBlocks, int seed,
+juce::AudioBuffer<float> processNoise (juce::AudioProcessor& instance, int numBlocks, int seed,
                                        const std::function<void (juce::AudioBuffer<float>&)>& poison = {})
 {
     juce::Random random { seed };
@@ -94,6 +96,41 @@ TEST (BundleHosting, ProcessesAudio)
     EXPECT_TRUE (allFinite (output));
     EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 1.0e-3f);
     EXPECT_GT (output.getRMSLevel (1, 0, output.getNumSamples()), 1.0e-3f);
+}
+
+// The wrapper must hand the processor the very settings and blocks a direct caller does: a value that came
+// back from the host's normalised form off by a step, or a control kept gliding, changes the sound here.
+TEST (BundleHosting, PlaysBitForBitAsTheProcessorItWraps)
+{
+    struct Setting { const char* name; const char* text; };
+    const std::vector<std::vector<Setting>> cases {
+        {},
+        { { "decay", "83.0 %" }, { "size", "90.0 %" }, { "low cut", "200 hz" }, { "bass freq", "700 hz" },
+          { "mod amount", "1.20" }, { "pre delay", "250 ms" } },
+    };
+
+    for (const auto& settings : cases)
+    {
+        const auto hosted = loadBundle();
+        ASSERT_NE (hosted, nullptr);
+        std::unique_ptr<juce::AudioProcessor> direct (createPluginFilter());
+        direct->setPlayConfigDetails (2, 2, hostSampleRate, hostBlockSize);
+        direct->prepareToPlay (hostSampleRate, hostBlockSize);
+
+        for (const auto& setting : settings)
+        {
+            for (auto* instance : { static_cast<juce::AudioProcessor*> (hosted.get()), direct.get() })
+            {
+                auto* parameter = findHostedParameter (*instance, setting.name);
+                ASSERT_NE (parameter, nullptr) << setting.name;
+                parameter->setValueNotifyingHost (parameter->getValueForText (setting.text));
+            }
+        }
+
+        const auto hostedOutput = processNoise (*hosted, blocksPerSecond, 5);
+        const auto directOutput = processNoise (*direct, blocksPerSecond, 5);
+        EXPECT_TRUE (bitIdentical (hostedOutput, directOutput)) << settings.size() << " settings changed";
+    }
 }
 
 TEST (BundleHosting, StateRoundTripsThroughTheWrapper)

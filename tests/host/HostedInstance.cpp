@@ -25,7 +25,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBundle()
     return instance;
 }
 
-juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioProcessor& instance, const juce::String& name)
 {
     for (auto* parameter : instance.getParameters())
         if (parameter->getName (100) == name)

@@ -15,6 +15,6 @@ juce::PluginDescription describeBundle();
 /// A fresh instance of the built bundle through JUCE's VST 3 hosting, stereo in and out, prepared.
 std::unique_ptr<juce::AudioPluginInstance> loadBundle();
 
-/// The hosted parameter with this display name; nullptr if there is none.
-juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+/// The parameter with this display name, hosted or not; nullptr if there is none.
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioProcessor& instance, const juce::String& name);
 } // namespace halcyra::test
