@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -220,12 +221,21 @@ int run (const Options& options)
     for (auto& c : contenders)
         c->render (noise, (int) (2.0 * sampleRate / blockSize));
 
+    // A new order every round (the same in every run), so that each contender runs after each of the others
+    // in some rounds and finds the caches as any of them leaves them: rotating one order would put the same
+    // contender before it in every round.
+    std::vector<Contender*> order;
+    for (auto& c : contenders)
+        order.push_back (c.get());
+    std::mt19937 shuffler (1);
+
     for (int round = 0; round < options.rounds; ++round)
     {
-        // A different contender starts each round, so none always runs on a cache the previous one left cold.
-        for (size_t turn = 0; turn < contenders.size(); ++turn)
+        std::shuffle (order.begin(), order.end(), shuffler);
+
+        for (auto* contender : order)
         {
-            auto& c = *contenders[(turn + (size_t) round) % contenders.size()];
+            auto& c = *contender;
             const auto start = std::chrono::steady_clock::now();
             c.render (noise, options.blocksPerRound);
             const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
