@@ -51,10 +51,10 @@ struct ScalarLanes
                          double maxDelay) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        const auto low = positions2 (delays, bases, mask, maxDelay);
-        const auto high = positions2 (delays + 2, bases + 2, mask, maxDelay);
-        const __m128i index = _mm_unpacklo_epi64 (low.index, high.index);
-        const double* const first = line + _mm_cvtsi128_si32 (index);
+        const auto low = positions2 (delays, bases, maxDelay);
+        const auto high = positions2 (delays + 2, bases + 2, maxDelay);
+        const __m128i index = _mm_and_si128 (_mm_unpacklo_epi64 (low.whole, high.whole), _mm_set1_epi32 (mask));
+        const double* const first = frame (line, index);
         // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
         // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
         const __m128i fromFirst = _mm_sub_epi32 (index, _mm_setr_epi32 (0, 1, 2, 3));
@@ -65,9 +65,8 @@ struct ScalarLanes
             return { GenDelay::weighted (p0, p1, p2, p3, low.f),
                      GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f) };
         }
-        return { weighPair (first, line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4)), low.f),
-                 weighPair (line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 8)),
-                            line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 12)), high.f) };
+        return { weighPair (first, frame (line, _mm_srli_si128 (index, 4)), low.f),
+                 weighPair (frame (line, _mm_srli_si128 (index, 8)), frame (line, _mm_srli_si128 (index, 12)), high.f) };
 #else
         const double* const lines[4] { line, line, line, line };
         double reads[4];
@@ -81,9 +80,9 @@ struct ScalarLanes
     static DoublePair read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                              double maxDelay) noexcept
     {
-        const auto at = positions2 (delays, bases, mask, maxDelay);
-        return weighPair (lines[0] + _mm_cvtsi128_si32 (at.index), lines[1] + _mm_cvtsi128_si32 (_mm_srli_si128 (at.index, 4)),
-                          at.f);
+        const auto at = positions2 (delays, bases, maxDelay);
+        const __m128i index = _mm_and_si128 (at.whole, _mm_set1_epi32 (mask));
+        return weighPair (frame (lines[0], index), frame (lines[1], _mm_srli_si128 (index, 4)), at.f);
     }
 #endif
 
@@ -161,20 +160,28 @@ struct ScalarLanes
 
 #if HALCYRA_DOUBLE_PAIR_SSE2
 private:
-    /// Where two reads fall: the first of their four frames (masked, in the low two integers) and the fraction.
+    /** Where two reads fall: the first of their four frames before the mask (in the low two integers; the
+        callers mask them, a run's four at once) and the fraction.
+    */
     struct Positions
     {
-        __m128i index;
+        __m128i whole;
         DoublePair f;
     };
 
-    static Positions positions2 (const double* delays, const double* bases, std::int32_t mask, double maxDelay) noexcept
+    static Positions positions2 (const double* delays, const double* bases, double maxDelay) noexcept
     {
         const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
         const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
         // Positive and below 2^31, so 32-bit truncation is floor.
         const __m128i whole = _mm_cvttpd_epi32 (position);
-        return { _mm_and_si128 (whole, _mm_set1_epi32 (mask)), DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
+        return { whole, DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
+    }
+
+    /// The frame at the masked index in the lowest integer; unsigned, as no masked index is negative.
+    static const double* frame (const double* line, __m128i index) noexcept
+    {
+        return line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (index));
     }
 
     /// A scaled phase within the 64-bit limit as CosineTable::wrappedPhase takes it: truncated, then its low 32 bits.
