@@ -93,41 +93,34 @@ struct ScalarLanes
     }
 
     /** Four taps of depth depthMs at the given phases, with the operations of CosineTable::lookup. SSE2
-        has no rounding instruction and converts doubles to 64-bit integers only one at a time, so where all
-        four scaled phases lie within [0, 2^51) (the phasor's range, with its offsets) their truncation is
-        taken in whole-number arithmetic: exact, as is every step after it. Others go through the lookup's
-        own truncation.
+        converts pairs of doubles only to 32-bit integers, so each phase is truncated to 64 bits on its own
+        (all four checked against the 64-bit limit at once); fraction, interpolation and depth go in pairs.
     */
     static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        constexpr int fractionMask = (1 << CosineTable::fractionBits) - 1;
         const __m128d steps = _mm_set1_pd (CosineTable::phaseSteps);
         const __m128d low = _mm_mul_pd (_mm_loadu_pd (phases), steps);
         const __m128d high = _mm_mul_pd (_mm_loadu_pd (phases + 2), steps);
-        // The four phases modulo one cycle, as 32-bit integers.
-        const __m128i wrapped = HALCYRA_USUALLY (allShiftable (low, high))
-                                  ? lowHalves (truncatedBits (low), truncatedBits (high))
-                                  : _mm_setr_epi32 (static_cast<int> (CosineTable::wrappedPhase (phases[0])),
-                                                    static_cast<int> (CosineTable::wrappedPhase (phases[1])),
-                                                    static_cast<int> (CosineTable::wrappedPhase (phases[2])),
-                                                    static_cast<int> (CosineTable::wrappedPhase (phases[3])));
-
-        // Entries below 2^14 fit a 16-bit lane; a phase one entry on, wrapped in 32 bits, gives the next
-        // entry with the table's wrap.
-        const __m128i entry = _mm_srli_epi32 (wrapped, CosineTable::fractionBits);
-        const __m128i next = _mm_srli_epi32 (_mm_add_epi32 (wrapped, _mm_set1_epi32 (fractionMask + 1)), CosineTable::fractionBits);
-        const __m128i fractionSteps = _mm_and_si128 (wrapped, _mm_set1_epi32 (fractionMask));
-        const __m128d scale = _mm_set1_pd (CosineTable::fractionScale);
-        const DoublePair fractionLow (_mm_mul_pd (_mm_cvtepi32_pd (fractionSteps), scale));
-        const DoublePair fractionHigh (_mm_mul_pd (_mm_cvtepi32_pd (_mm_shuffle_epi32 (fractionSteps, 0xEE)), scale));
+        const __m128d sign = _mm_set1_pd (-0.0), limit = _mm_set1_pd (CosineTable::scaledPhaseLimit);
+        const __m128d inRange = _mm_and_pd (_mm_cmplt_pd (_mm_andnot_pd (sign, low), limit),
+                                            _mm_cmplt_pd (_mm_andnot_pd (sign, high), limit));
+        std::uint32_t wrappedPhases[4];
+        if (HALCYRA_USUALLY (_mm_movemask_pd (inRange) == 3))
+        {
+            wrappedPhases[0] = wrapped (_mm_cvtsd_f64 (low));
+            wrappedPhases[1] = wrapped (_mm_cvtsd_f64 (_mm_unpackhi_pd (low, low)));
+            wrappedPhases[2] = wrapped (_mm_cvtsd_f64 (high));
+            wrappedPhases[3] = wrapped (_mm_cvtsd_f64 (_mm_unpackhi_pd (high, high)));
+        }
+        else
+            for (int k = 0; k < 4; ++k)
+                wrappedPhases[k] = CosineTable::wrappedPhase (phases[k]);
 
         const double* const t = table.getData();
         const DoublePair depth (depthMs);
-        const DoublePair hereLow (entries<0, 2> (t, entry)), thereLow (entries<0, 2> (t, next));
-        const DoublePair hereHigh (entries<4, 6> (t, entry)), thereHigh (entries<4, 6> (t, next));
-        LfoTaps::modulationMs (CosineTable::between (hereLow, thereLow, fractionLow), depth).store (out);
-        LfoTaps::modulationMs (CosineTable::between (hereHigh, thereHigh, fractionHigh), depth).store (out + 2);
+        tapPair (t, wrappedPhases[0], wrappedPhases[1], depth).store (out);
+        tapPair (t, wrappedPhases[2], wrappedPhases[3], depth).store (out + 2);
 #else
         for (int k = 0; k < 4; ++k)
             out[k] = LfoTaps::modulationMs (table.lookup (phases[k]), depthMs);
@@ -191,41 +184,21 @@ private:
         return line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (index));
     }
 
-    /// 2^52: added to a whole number of magnitude below it, it leaves that number in the low mantissa bits.
-    static constexpr double twoToThe52 = 4503599627370496.0;
+    /// A scaled phase within the 64-bit limit as CosineTable::wrappedPhase takes it: truncated, then its low 32 bits.
+    static std::uint32_t wrapped (double scaled) noexcept { return static_cast<std::uint32_t> (static_cast<std::int64_t> (scaled)); }
 
-    /** Whether all four lie within [0, 2^51): the high halves of their bits, taken unsigned (so negative
-        values, NaN and infinity fail), are below those of 2^51.
-    */
-    static bool allShiftable (__m128d low, __m128d high) noexcept
+    /// The taps at two wrapped phases: their entries, the fractions between and the depth, side by side.
+    static DoublePair tapPair (const double* table, std::uint32_t a, std::uint32_t b, DoublePair depth) noexcept
     {
-        const __m128i highHalves = _mm_castps_si128 (_mm_shuffle_ps (_mm_castpd_ps (low), _mm_castpd_ps (high), _MM_SHUFFLE (3, 1, 3, 1)));
-        const __m128i flip = _mm_set1_epi32 (static_cast<int> (0x80000000u));
-        const __m128i limit = _mm_set1_epi32 (static_cast<int> (0x43200000u ^ 0x80000000u)); // 2^51
-        return _mm_movemask_epi8 (_mm_cmpgt_epi32 (limit, _mm_xor_si128 (highHalves, flip))) == 0xFFFF;
-    }
-
-    /** x in [0, 2^51) truncated, in the low mantissa bits of the result: x + 2^52 rounds to the nearest
-        whole number, one too many where it rounded up.
-    */
-    static __m128i truncatedBits (__m128d x) noexcept
-    {
-        const __m128d shifted = _mm_add_pd (x, _mm_set1_pd (twoToThe52));
-        const __m128d roundedUp = _mm_cmplt_pd (x, _mm_sub_pd (shifted, _mm_set1_pd (twoToThe52)));
-        return _mm_add_epi64 (_mm_castpd_si128 (shifted), _mm_castpd_si128 (roundedUp));
-    }
-
-    /// The low 32 bits of each of the four 64-bit integers.
-    static __m128i lowHalves (__m128i low, __m128i high) noexcept
-    {
-        return _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (low), _mm_castsi128_ps (high), _MM_SHUFFLE (2, 0, 2, 0)));
-    }
-
-    /// The table entries at the 16-bit lanes a and b of indices.
-    template <int a, int b>
-    static DoublePair entries (const double* table, __m128i indices) noexcept
-    {
-        return DoublePair (_mm_loadh_pd (_mm_load_sd (table + _mm_extract_epi16 (indices, a)), table + _mm_extract_epi16 (indices, b)));
+        constexpr std::size_t lastEntry = CosineTable::length - 1;
+        constexpr std::uint32_t fractionMask = (1u << CosineTable::fractionBits) - 1;
+        const std::size_t entryA = a >> CosineTable::fractionBits, entryB = b >> CosineTable::fractionBits;
+        const DoublePair here (_mm_loadh_pd (_mm_load_sd (table + entryA), table + entryB));
+        const DoublePair there (_mm_loadh_pd (_mm_load_sd (table + ((entryA + 1) & lastEntry)), table + ((entryB + 1) & lastEntry)));
+        const __m128i steps = _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (static_cast<int> (a & fractionMask)),
+                                                  _mm_cvtsi32_si128 (static_cast<int> (b & fractionMask)));
+        const DoublePair fraction (_mm_mul_pd (_mm_cvtepi32_pd (steps), _mm_set1_pd (CosineTable::fractionScale)));
+        return LfoTaps::modulationMs (CosineTable::between (here, there, fraction), depth);
     }
 
     /// Two reads' four frames each (contiguous thanks to the mirror), two points per load, regrouped by node.
