@@ -6,7 +6,16 @@
 #include "reverb/VectorTanh.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+
+// The fast forms of the reads and taps hold for nearly every call: laid out as the straight path, they
+// take no jump.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_USUALLY(condition) __builtin_expect (static_cast<bool> (condition), 1)
+#else
+ #define HALCYRA_USUALLY(condition) (condition)
+#endif
 
 namespace halcyra
 {
@@ -42,23 +51,22 @@ struct ScalarLanes
                          double maxDelay) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        const auto low = positions2 (delays, bases, mask, maxDelay);
-        const auto high = positions2 (delays + 2, bases + 2, mask, maxDelay);
-        const __m128i index = _mm_unpacklo_epi64 (low.index, high.index);
-        const double* const first = line + _mm_cvtsi128_si32 (index);
+        const auto low = positions2 (delays, bases, maxDelay);
+        const auto high = positions2 (delays + 2, bases + 2, maxDelay);
+        const __m128i index = _mm_and_si128 (_mm_unpacklo_epi64 (low.whole, high.whole), _mm_set1_epi32 (mask));
+        const double* const first = frame (line, index);
         // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
         // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
         const __m128i fromFirst = _mm_sub_epi32 (index, _mm_setr_epi32 (0, 1, 2, 3));
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0))) == 0xFFFF)
+        if (HALCYRA_USUALLY (_mm_movemask_epi8 (_mm_cmpeq_epi32 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0))) == 0xFFFF))
         {
             const DoublePair p0 = DoublePair::load (first), p1 = DoublePair::load (first + 1);
             const DoublePair p2 = DoublePair::load (first + 2), p3 = DoublePair::load (first + 3);
             return { GenDelay::weighted (p0, p1, p2, p3, low.f),
                      GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f) };
         }
-        return { weighPair (first, line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 4)), low.f),
-                 weighPair (line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 8)),
-                            line + _mm_cvtsi128_si32 (_mm_srli_si128 (index, 12)), high.f) };
+        return { weighPair (first, frame (line, _mm_srli_si128 (index, 4)), low.f),
+                 weighPair (frame (line, _mm_srli_si128 (index, 8)), frame (line, _mm_srli_si128 (index, 12)), high.f) };
 #else
         const double* const lines[4] { line, line, line, line };
         double reads[4];
@@ -72,9 +80,9 @@ struct ScalarLanes
     static DoublePair read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                              double maxDelay) noexcept
     {
-        const auto at = positions2 (delays, bases, mask, maxDelay);
-        return weighPair (lines[0] + _mm_cvtsi128_si32 (at.index), lines[1] + _mm_cvtsi128_si32 (_mm_srli_si128 (at.index, 4)),
-                          at.f);
+        const auto at = positions2 (delays, bases, maxDelay);
+        const __m128i index = _mm_and_si128 (at.whole, _mm_set1_epi32 (mask));
+        return weighPair (frame (lines[0], index), frame (lines[1], _mm_srli_si128 (index, 4)), at.f);
     }
 #endif
 
@@ -84,42 +92,40 @@ struct ScalarLanes
         return GenDelay::interpolate (line, readIndex, mask, maxDelay, delay);
     }
 
-    /// Four taps of depth depthMs at the given phases.
+    /** Four taps of depth depthMs at the given phases, with the operations of CosineTable::lookup. SSE2
+        converts pairs of doubles only to 32-bit integers, so each phase is truncated to 64 bits on its own
+        (all four checked against the 64-bit limit at once); fraction, interpolation and depth go in pairs.
+    */
     static void taps4 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        taps2 (table, phases, depthMs, out);
-        taps2 (table, phases + 2, depthMs, out + 2);
+        const __m128d steps = _mm_set1_pd (CosineTable::phaseSteps);
+        const __m128d low = _mm_mul_pd (_mm_loadu_pd (phases), steps);
+        const __m128d high = _mm_mul_pd (_mm_loadu_pd (phases + 2), steps);
+        const __m128d sign = _mm_set1_pd (-0.0), limit = _mm_set1_pd (CosineTable::scaledPhaseLimit);
+        const __m128d inRange = _mm_and_pd (_mm_cmplt_pd (_mm_andnot_pd (sign, low), limit),
+                                            _mm_cmplt_pd (_mm_andnot_pd (sign, high), limit));
+        std::uint32_t wrappedPhases[4];
+        if (HALCYRA_USUALLY (_mm_movemask_pd (inRange) == 3))
+        {
+            wrappedPhases[0] = wrapped (_mm_cvtsd_f64 (low));
+            wrappedPhases[1] = wrapped (_mm_cvtsd_f64 (_mm_unpackhi_pd (low, low)));
+            wrappedPhases[2] = wrapped (_mm_cvtsd_f64 (high));
+            wrappedPhases[3] = wrapped (_mm_cvtsd_f64 (_mm_unpackhi_pd (high, high)));
+        }
+        else
+            for (int k = 0; k < 4; ++k)
+                wrappedPhases[k] = CosineTable::wrappedPhase (phases[k]);
+
+        const double* const t = table.getData();
+        const DoublePair depth (depthMs);
+        tapPair (t, wrappedPhases[0], wrappedPhases[1], depth).store (out);
+        tapPair (t, wrappedPhases[2], wrappedPhases[3], depth).store (out + 2);
 #else
         for (int k = 0; k < 4; ++k)
             out[k] = LfoTaps::modulationMs (table.lookup (phases[k]), depthMs);
 #endif
     }
-
-#if HALCYRA_DOUBLE_PAIR_SSE2
-    /** Two taps with the operations of CosineTable::lookup. SSE2 converts pairs of doubles only to 32-bit
-        integers, so each phase is truncated on its own (both checked against the 64-bit limit at once);
-        fraction, interpolation and depth go side by side.
-    */
-    static void taps2 (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept
-    {
-        constexpr std::uint32_t lastEntry = CosineTable::length - 1;
-        constexpr std::uint32_t fractionMask = (1u << CosineTable::fractionBits) - 1;
-        const __m128d scaled = _mm_mul_pd (_mm_loadu_pd (phases), _mm_set1_pd (CosineTable::phaseSteps));
-        const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), scaled);
-        const bool inRange = _mm_movemask_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (CosineTable::scaledPhaseLimit))) == 3;
-        const std::uint32_t a = inRange ? wrapped (_mm_cvtsd_f64 (scaled)) : CosineTable::wrappedPhase (phases[0]);
-        const std::uint32_t b = inRange ? wrapped (_mm_cvtsd_f64 (_mm_unpackhi_pd (scaled, scaled)))
-                                        : CosineTable::wrappedPhase (phases[1]);
-        const std::uint32_t entryA = a >> CosineTable::fractionBits, entryB = b >> CosineTable::fractionBits;
-        const double* const t = table.getData();
-        const DoublePair here (_mm_loadh_pd (_mm_load_sd (t + entryA), t + entryB));
-        const DoublePair there (_mm_loadh_pd (_mm_load_sd (t + ((entryA + 1) & lastEntry)), t + ((entryB + 1) & lastEntry)));
-        const __m128i steps = _mm_setr_epi32 (static_cast<int> (a & fractionMask), static_cast<int> (b & fractionMask), 0, 0);
-        const DoublePair fraction (_mm_mul_pd (_mm_cvtepi32_pd (steps), _mm_set1_pd (CosineTable::fractionScale)));
-        LfoTaps::modulationMs (CosineTable::between (here, there, fraction), DoublePair (depthMs)).store (out);
-    }
-#endif
 
     /// The core's own tanh in SSE2 pairs on x86-64; the C library's elsewhere.
     static void tanh4 (const double* x, double* out) noexcept
@@ -154,24 +160,46 @@ struct ScalarLanes
 
 #if HALCYRA_DOUBLE_PAIR_SSE2
 private:
-    /// Where two reads fall: the first of their four frames (masked, in the low two integers) and the fraction.
+    /** Where two reads fall: the first of their four frames before the mask (in the low two integers; the
+        callers mask them, a run's four at once) and the fraction.
+    */
     struct Positions
     {
-        __m128i index;
+        __m128i whole;
         DoublePair f;
     };
 
-    static Positions positions2 (const double* delays, const double* bases, std::int32_t mask, double maxDelay) noexcept
+    static Positions positions2 (const double* delays, const double* bases, double maxDelay) noexcept
     {
         const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
         const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
         // Positive and below 2^31, so 32-bit truncation is floor.
         const __m128i whole = _mm_cvttpd_epi32 (position);
-        return { _mm_and_si128 (whole, _mm_set1_epi32 (mask)), DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
+        return { whole, DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
+    }
+
+    /// The frame at the masked index in the lowest integer; unsigned, as no masked index is negative.
+    static const double* frame (const double* line, __m128i index) noexcept
+    {
+        return line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (index));
     }
 
     /// A scaled phase within the 64-bit limit as CosineTable::wrappedPhase takes it: truncated, then its low 32 bits.
     static std::uint32_t wrapped (double scaled) noexcept { return static_cast<std::uint32_t> (static_cast<std::int64_t> (scaled)); }
+
+    /// The taps at two wrapped phases: their entries, the fractions between and the depth, side by side.
+    static DoublePair tapPair (const double* table, std::uint32_t a, std::uint32_t b, DoublePair depth) noexcept
+    {
+        constexpr std::size_t lastEntry = CosineTable::length - 1;
+        constexpr std::uint32_t fractionMask = (1u << CosineTable::fractionBits) - 1;
+        const std::size_t entryA = a >> CosineTable::fractionBits, entryB = b >> CosineTable::fractionBits;
+        const DoublePair here (_mm_loadh_pd (_mm_load_sd (table + entryA), table + entryB));
+        const DoublePair there (_mm_loadh_pd (_mm_load_sd (table + ((entryA + 1) & lastEntry)), table + ((entryB + 1) & lastEntry)));
+        const __m128i steps = _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (static_cast<int> (a & fractionMask)),
+                                                  _mm_cvtsi32_si128 (static_cast<int> (b & fractionMask)));
+        const DoublePair fraction (_mm_mul_pd (_mm_cvtepi32_pd (steps), _mm_set1_pd (CosineTable::fractionScale)));
+        return LfoTaps::modulationMs (CosineTable::between (here, there, fraction), depth);
+    }
 
     /// Two reads' four frames each (contiguous thanks to the mirror), two points per load, regrouped by node.
     static DoublePair weighPair (const double* a, const double* b, DoublePair f) noexcept

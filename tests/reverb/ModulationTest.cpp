@@ -68,6 +68,8 @@ TEST_F (TableFixture, LaneTapsGiveTheLookupsBits)
         { 1.3, 1.5, 0.9999999999, 1e-12 },               // the phasor's range with the offsets added
         { -0.25, -1.7, -3e-10, 2.75 },                   // negative phases wrap too
         { phaseOf (16383, 0x3FFFF), phaseOf (0, 1), 0.46 + 1.0 / 4294967296.0, 0.12 },
+        // Halfway between whole steps (3.5 rounds up, 2^30 + 2.5 down), and the last whole step below 2^51.
+        { 3.5 / 4294967296.0, 0.25 + 2.5 / 4294967296.0, 524288.0 - 1.0 / 4294967296.0, 1.75 - 0.5 / 4294967296.0 },
         // Around 2^51 steps, where the shift stops holding whole steps: odd step counts lose their last bit.
         { 524287.9, -524287.9, 524288.0 + 3.0 / 4294967296.0, -(1048576.0 + 5.0 / 4294967296.0) },
         { 1.0e12, nan, inf, -2.1e9 },                    // beyond the 64-bit range, NaN and infinity read entry 0
