@@ -13,7 +13,7 @@ namespace
     std::size_t nextStagger() noexcept
     {
         static std::atomic<std::size_t> made { 0 };
-        constexpr std::size_t doublesPerLine = 8, step = 41, positions = 512;
+        constexpr std::size_t doublesPerLine = 8, step = 41, positions = DataRef::staggerSpan / doublesPerLine;
         return (made.fetch_add (1, std::memory_order_relaxed) * step % positions) * doublesPerLine;
     }
 } // namespace
@@ -28,13 +28,15 @@ bool DataRef::requestSize (std::size_t newFrames, std::size_t newChannels)
     const auto oldSamples = frames * channels;
     const auto newSamples = newFrames * newChannels;
 
-    if (stagger + newSamples + slackSamples > memory.size())
+    if (newSamples + slackSamples > capacity)
     {
         const bool fresh = oldSamples == 0;
         std::vector<double> grown (stagger + newSamples + slackSamples, 0.0);
-        const auto from = memory.begin() + static_cast<std::ptrdiff_t> (std::min (stagger, memory.size()));
-        std::copy_n (from, std::min (oldSamples, newSamples), grown.begin() + static_cast<std::ptrdiff_t> (stagger));
-        memory = std::move (grown);
+        std::copy_n (samples, std::min (oldSamples, newSamples), grown.begin() + static_cast<std::ptrdiff_t> (stagger));
+        owned = std::move (grown);
+        samples = owned.data() + stagger;
+        capacity = newSamples + slackSamples;
+        lentUnused = false;
         frames = newFrames;
         channels = newChannels;
         return fresh;
@@ -42,16 +44,26 @@ bool DataRef::requestSize (std::size_t newFrames, std::size_t newChannels)
 
     // The capacity suffices: expose the new size and zero what was not part of the old one.
     if (newSamples > oldSamples)
-        std::fill (memory.begin() + static_cast<std::ptrdiff_t> (stagger + oldSamples),
-                   memory.begin() + static_cast<std::ptrdiff_t> (stagger + newSamples), 0.0);
+        std::fill (samples + oldSamples, samples + newSamples, 0.0);
+    const bool fresh = std::exchange (lentUnused, false) && oldSamples == 0;
     frames = newFrames;
     channels = newChannels;
-    return false;
+    return fresh;
+}
+
+void DataRef::moveInto (double* place, std::size_t placeCapacity) noexcept
+{
+    if (samples != nullptr)
+        std::copy_n (samples, std::min (getUsedSamples(), placeCapacity), place);
+    lentUnused = frames * channels == 0;
+    samples = place;
+    capacity = placeCapacity;
+    owned = {};
 }
 
 void DataRef::clear() noexcept
 {
-    std::fill (memory.begin(), memory.end(), 0.0);
+    std::fill_n (samples, std::min (getUsedSamples(), capacity), 0.0);
 }
 
 } // namespace halcyra

@@ -32,11 +32,17 @@ public:
     */
     bool requestSize (std::size_t frames, std::size_t channels);
 
+    /** Moves the samples (and their mirror) to `place`, zeroed memory of `capacity` doubles that the caller
+        keeps alive while the ref uses it, and lets go of memory of its own. Later requests that fit stay
+        there; larger ones grow into memory of the ref's own again. The data pointer changes, the size not.
+    */
+    void moveInto (double* place, std::size_t capacity) noexcept;
+
     /// Sets every sample to 0 without changing the size.
     void clear() noexcept;
 
-    double* getData() noexcept { return frames > 0 ? memory.data() + stagger : nullptr; }
-    const double* getData() const noexcept { return frames > 0 ? memory.data() + stagger : nullptr; }
+    double* getData() noexcept { return frames > 0 ? samples : nullptr; }
+    const double* getData() const noexcept { return frames > 0 ? samples : nullptr; }
     std::size_t getFrames() const noexcept { return frames; }
     std::size_t getChannels() const noexcept { return channels; }
     /** Doubles allocated past the exposed samples: a mirror of the first frames, so that an interpolating
@@ -44,21 +50,29 @@ public:
     */
     static constexpr std::size_t slackSamples = 3;
 
-    /** Doubles allocated ahead of the exposed samples, different for every ref the process makes. The
-        delay lines of a block all write at one ring position, and instances run in step: without this,
-        the allocator's page-aligned buffers of power-of-two sizes would put all those writes (and the
-        reads at equal delays) on the same few cache sets.
+    /** Where the samples start within a 32 KiB span, in doubles; different for every ref the process makes.
+        The delay lines of a block all write at one ring position, and instances run in step: without this,
+        page-aligned buffers of power-of-two sizes would put all those writes (and the reads at equal
+        delays) on the same few cache sets. Memory of the ref's own is allocated this far ahead of the
+        samples; whoever lends memory places them at this offset.
     */
     std::size_t getStagger() const noexcept { return stagger; }
+    static constexpr std::size_t staggerSpan = 4096;
 
-    /// Bytes held, including capacity not exposed by the current size.
-    std::size_t getMemoryBytes() const noexcept { return memory.capacity() * sizeof (double); }
+    /// Doubles the ref needs for its current size: the samples and their mirror.
+    std::size_t getUsedSamples() const noexcept { return frames * channels + slackSamples; }
+
+    /// Bytes of memory of its own, including capacity not exposed by the current size; lent memory not.
+    std::size_t getMemoryBytes() const noexcept { return owned.capacity() * sizeof (double); }
 
 private:
     std::string name;
     std::size_t index;
     std::size_t stagger;
-    std::vector<double> memory;
+    std::vector<double> owned;   // empty while the ref lives in lent memory
+    double* samples = nullptr;   // the first exposed sample, in `owned` or lent memory
+    std::size_t capacity = 0;    // doubles from `samples` on
+    bool lentUnused = false;     // lent while empty: the first size request gets fresh memory
     std::size_t frames = 0;
     std::size_t channels = 0;
 };

@@ -4,11 +4,6 @@
 
 namespace halcyra
 {
-namespace
-{
-    constexpr double initialSampleRate = 44100.0;
-}
-
 GenDelay::GenDelay (DataRef& lineStorage)
     : storage (lineStorage)
 {

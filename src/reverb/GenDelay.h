@@ -33,6 +33,8 @@ public:
     */
     void setup (double sampleRate);
 
+    /// The rate a line is sized for until its first set-up.
+    static constexpr double initialSampleRate = 44100.0;
     /// The longest delay in samples: max(2, floor(sampleRate)), one second.
     static std::uint64_t maxDelayFor (double sampleRate) noexcept;
     /// The smallest power of two not below n (n >= 1).

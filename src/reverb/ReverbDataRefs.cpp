@@ -29,12 +29,61 @@ namespace
             refs[i] = std::make_unique<DataRef> (refName (i), i);
         return refs;
     }
+
+    /// The first position at or after `from` that lies `stagger` doubles into a span.
+    std::size_t nextStaggered (std::size_t from, std::size_t stagger) noexcept
+    {
+        constexpr auto span = DataRef::staggerSpan;
+        const auto spanStart = from / span * span;
+        return spanStart + stagger >= from ? spanStart + stagger : spanStart + span + stagger;
+    }
+
+    /// Calls f (ref, position) for every delay ref, each placed at its stagger after the one before it.
+    template <class Refs, class F>
+    std::size_t placeLines (Refs& refs, std::size_t lineSamples, F&& f)
+    {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < refs.size(); ++i)
+            if (i != ReverbDataRefs::cosineTableIndex)
+            {
+                const auto at = nextStaggered (end, refs[i]->getStagger());
+                f (*refs[i], at);
+                end = at + lineSamples;
+            }
+        return end;
+    }
 } // namespace
 
 ReverbDataRefs::ReverbDataRefs()
     : refs (makeRefs()), cosineTable (*refs[cosineTableIndex])
 {
     views[cosineTableIndex] = &cosineTable.getView();
+    lendLines (GenDelay::nextPowerOfTwo (GenDelay::maxDelayFor (GenDelay::initialSampleRate)));
+}
+
+void ReverbDataRefs::setUpLine (GenDelay& line, double sampleRate)
+{
+    if (const auto frames = GenDelay::nextPowerOfTwo (GenDelay::maxDelayFor (sampleRate)); frames > lineFrames)
+        lendLines (frames);
+    line.setup (sampleRate);
+    sizeChanged (line.getStorageIndex());
+}
+
+void ReverbDataRefs::lendLines (std::size_t frames)
+{
+    const auto lineSamples = frames + DataRef::slackSamples;
+    LargePageBuffer grown (placeLines (refs, lineSamples, [] (DataRef&, std::size_t) {}));
+
+    // A ref grown past its place on its own stays there; the rest move, and their views with them.
+    placeLines (refs, lineSamples, [&] (DataRef& ref, std::size_t at)
+    {
+        if (ref.getUsedSamples() > lineSamples)
+            return;
+        ref.moveInto (grown.data() + at, lineSamples);
+        onDataViewUpdate (ref.getIndex());
+    });
+    lines = std::move (grown);
+    lineFrames = frames;
 }
 
 DataRef* ReverbDataRefs::get (std::size_t index) noexcept
@@ -63,7 +112,7 @@ void ReverbDataRefs::sizeChanged (std::size_t index)
 
 std::size_t ReverbDataRefs::getMemoryBytes() const noexcept
 {
-    std::size_t bytes = 0;
+    std::size_t bytes = lines.size() * sizeof (double);
     for (const auto& ref : refs)
         bytes += ref->getMemoryBytes();
     return bytes;

@@ -3,6 +3,7 @@
 #include "reverb/CosineTable.h"
 #include "reverb/DataRef.h"
 #include "reverb/GenDelay.h"
+#include "reverb/LargePageBuffer.h"
 
 #include <array>
 #include <cstddef>
@@ -24,9 +25,10 @@ public:
     (13-25), the cosine table (26), the diffuser lines delay_1..delay_9 (27-35) and delay_11..delay_18
     (36-43). Each has one channel.
 
-    The blocks bind one view per ref; onDataViewUpdate refreshes it. Construction allocates (a one-second
-    line at 44.1 kHz for every delay ref), so build this off the audio thread. Not copyable or movable:
-    the blocks hold references into it.
+    The blocks bind one view per ref; onDataViewUpdate refreshes it. The 43 delay refs live side by side in
+    one buffer on huge pages (each at its own stagger), regrown for all of them when a set-up asks for longer
+    lines. Construction allocates (one-second lines at 44.1 kHz), so build this off the audio thread. Not
+    copyable or movable: the blocks hold references into it.
 */
 class ReverbDataRefs final
 {
@@ -66,12 +68,10 @@ public:
     }
     /// Binds the line's view to its ref, so that onDataViewUpdate refreshes it.
     void bindLine (GenDelay& line) noexcept { bindView (line.getStorageIndex(), line.getView()); }
-    /// Sets the line up for a sample rate (allocates when growing), then passes the size change on.
-    void setUpLine (GenDelay& line, double sampleRate)
-    {
-        line.setup (sampleRate);
-        sizeChanged (line.getStorageIndex());
-    }
+    /** Sets the line up for a sample rate (allocates when growing: then every delay ref moves into a longer
+        shared buffer, and their bound views follow), then passes the size change on.
+    */
+    void setUpLine (GenDelay& line, double sampleRate);
 
     const CosineTable& getCosineTable() const noexcept { return cosineTable; }
 
@@ -85,10 +85,15 @@ private:
         return { GenDelay (*refs[first + I])... };
     }
 
+    /// Moves every delay ref into a new shared buffer with room for lines of `frames`.
+    void lendLines (std::size_t frames);
+
     std::array<std::unique_ptr<DataRef>, count> refs;
     std::array<DataView*, count> views {};
     DataRefListener* listener = nullptr;
     CosineTable cosineTable;
+    LargePageBuffer lines;
+    std::size_t lineFrames = 0; // the longest line every delay ref has room for in `lines`
 };
 
 } // namespace halcyra

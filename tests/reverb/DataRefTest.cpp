@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,75 @@ TEST (DataRef, ShrinkThenRegrowWithinCapacityZeroesTheExposedPart)
     EXPECT_EQ (ref.getData()[1], 1.0);
     for (std::size_t i = 2; i < 8; ++i)
         EXPECT_EQ (ref.getData()[i], 0.0) << i;
+}
+
+TEST (DataRef, MovesIntoLentMemoryWithItsMirrorAndGrowsOutOfItAgain)
+{
+    std::vector<double> lent (16, 0.0);
+    DataRef ref ("r", 0);
+    ref.moveInto (lent.data(), 8 + DataRef::slackSamples);
+    EXPECT_TRUE (ref.requestSize (8, 1)) << "lent while empty, the first memory is fresh";
+    EXPECT_EQ (ref.getData(), lent.data());
+    EXPECT_FALSE (ref.requestSize (8, 1));
+
+    for (std::size_t i = 0; i < ref.getUsedSamples(); ++i)
+        ref.getData()[i] = static_cast<double> (i + 1);
+    std::vector<double> other (16, 0.0);
+    ref.moveInto (other.data(), other.size());
+    EXPECT_EQ (ref.getData(), other.data());
+    EXPECT_EQ (ref.getFrames(), 8u);
+    for (std::size_t i = 0; i < 8 + DataRef::slackSamples; ++i)
+        EXPECT_EQ (other[i], static_cast<double> (i + 1)) << "samples and mirror move: " << i;
+    EXPECT_FALSE (ref.requestSize (12, 1)) << "within the lent capacity";
+    EXPECT_EQ (ref.getData(), other.data());
+
+    EXPECT_FALSE (ref.requestSize (64, 1));
+    EXPECT_NE (ref.getData(), other.data()) << "too large for the lent memory";
+    EXPECT_GT (ref.getMemoryBytes(), 0u);
+    for (std::size_t i = 0; i < 64; ++i)
+        EXPECT_EQ (ref.getData()[i], i < 8 ? static_cast<double> (i + 1) : 0.0) << i;
+}
+
+// Side by side in one buffer, the delay refs must still start on distinct cache sets, and never overlap.
+TEST (ReverbDataRefs, DelayLinesSitAtTheirStaggersWithoutOverlapping)
+{
+    ReverbDataRefs refs;
+    constexpr auto spanBytes = DataRef::staggerSpan * sizeof (double);
+    const double* previousEnd = nullptr;
+    for (std::size_t i = 0; i < ReverbDataRefs::count; ++i)
+    {
+        if (i == ReverbDataRefs::cosineTableIndex)
+            continue;
+        auto& ref = refs[i];
+        ref.requestSize (65536, 1); // a line at 44.1 kHz
+        const auto address = reinterpret_cast<std::uintptr_t> (ref.getData());
+        EXPECT_EQ (address % spanBytes, ref.getStagger() * sizeof (double)) << ref.getName();
+        EXPECT_GE (ref.getData(), previousEnd) << ref.getName();
+        previousEnd = ref.getData() + ref.getUsedSamples();
+    }
+}
+
+// A set-up for a higher rate regrows the shared buffer: every line moves, and a bound view must follow,
+// or the kernels would read freed memory.
+TEST (ReverbDataRefs, AHigherRateMovesEveryLineAndItsViewWithItsContents)
+{
+    ReverbDataRefs refs;
+    GenDelay grown (refs[ReverbDataRefs::firstDiffuserLine]), kept (refs[ReverbDataRefs::firstDiffuserLine + 1]);
+    refs.bindLine (grown);
+    refs.bindLine (kept);
+    refs.setUpLine (kept, 48000.0);
+    kept.write (0.5);
+    kept.step();
+    const double* before = kept.getData();
+
+    refs.setUpLine (grown, 96000.0);
+    EXPECT_EQ (grown.getLength(), 131072u);
+    EXPECT_EQ (kept.getLength(), 65536u) << "only the line set up grows";
+    EXPECT_NE (kept.getData(), before);
+    EXPECT_EQ (kept.getData(), refs[ReverbDataRefs::firstDiffuserLine + 1].getData());
+    EXPECT_EQ (kept.read (2.0), 0.5);
+    EXPECT_GE (refs[ReverbDataRefs::firstDiffuserLine + 1].getData(),
+               refs[ReverbDataRefs::firstDiffuserLine].getData() + refs[ReverbDataRefs::firstDiffuserLine].getUsedSamples());
 }
 
 TEST (ReverbDataRefs, NamesTypesAndOrder)
