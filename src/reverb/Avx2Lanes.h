@@ -49,7 +49,8 @@ struct Avx2Lanes
                          double maxDelay) noexcept
     {
         const auto at = positions (delays, bases, mask, maxDelay);
-        const double* const first = line + _mm_cvtsi128_si32 (at.index);
+        // The indices are masked, so never negative: taken as unsigned, they need no sign extension.
+        const double* const first = line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (at.index));
         // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
         // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
         const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
