@@ -142,7 +142,7 @@ void sizedLengths (Quad leftSize, Quad rightSize, double (&sizedMs)[usedSlots][r
 */
 template <class Lanes, class Quad>
 void runDelays (const double (&tapMs)[LfoTaps::count][runLength], const double (&sizedMs)[usedSlots][runLength],
-                double sampleRate, double (&delays)[pairedSlots][runLength]) noexcept
+                double sampleRate, double (&delays)[usedSlots][runLength]) noexcept
 {
     const Quad rate (sampleRate);
     forEachIndex<usedSlots> ([&] (auto slot)
@@ -154,7 +154,6 @@ void runDelays (const double (&tapMs)[LfoTaps::count][runLength], const double (
         else
             (Quad::load (delays[2 * (chainSteps - 1) + slot % 2]) - samples).store (delays[slot]);
     });
-    std::copy_n (delays[usedSlots - 2], 2 * runLength, delays[usedSlots]);
 }
 
 /// The first delay step: from its output on, a chain takes nothing from the sample's input.
@@ -274,7 +273,7 @@ struct Rings
         clear of their copies a ring earlier. False for NaN delays.
     */
     template <class Quad>
-    bool runReadsOnlyOlderSamples (const double (&delays)[pairedSlots][runLength]) const noexcept
+    bool runReadsOnlyOlderSamples (const double (&delays)[usedSlots][runLength]) const noexcept
     {
         bool clear = maxDelaySuitsRuns();
         forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortestRunDelay); });
@@ -316,7 +315,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         std::fill_n (leftSizes, runLength, leftSizeSlew.getValue());
         sizedLengths (Quad (leftSizeSlew.getValue()), Quad (rightSizeSlew.getValue()), sizedMs);
     }
-    double delays[pairedSlots][runLength];
+    double delays[usedSlots][runLength];
     const auto advance = [&] (std::size_t, std::size_t count)
     {
         if (! sizesSettled)
@@ -357,8 +356,9 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     const auto renderSample = [&] (std::size_t offset, std::size_t j)
     {
         double sampleDelays[pairedSlots], reads[pairedSlots];
-        for (std::size_t slot = 0; slot < pairedSlots; ++slot)
+        for (std::size_t slot = 0; slot < usedSlots; ++slot)
             sampleDelays[slot] = delays[slot][j];
+        std::copy_n (sampleDelays + usedSlots - 2, 2, sampleDelays + usedSlots);
         const auto at = r.positionAhead (j);
         const double base = r.baseAhead (j);
         const double bases[4] { base, base, base, base };
