@@ -142,7 +142,9 @@ private:
     static bool allWithin (__m256d x, double limit) noexcept
     {
         const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), x);
-        return _mm256_movemask_pd (_mm256_cmp_pd (magnitude, _mm256_set1_pd (limit), _CMP_LT_OQ)) == 0xF;
+        // The carry of the sign-bit test is set where every lane's comparison is.
+        const __m256d allSet = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+        return _mm256_testc_pd (_mm256_cmp_pd (magnitude, _mm256_set1_pd (limit), _CMP_LT_OQ), allSet) != 0;
     }
 
     /** The truncated scaled phase modulo one cycle, in [0, 2^32), and 0 where the scaled phase is NaN or
