@@ -7,7 +7,6 @@
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
 #include "reverb/DoublePair.h"
-#include "reverb/SampleRuns.h"
 #include "reverb/gen_02.h"
 
 #include <algorithm>
@@ -332,41 +331,40 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             finish (offset + j, DoublePair (yA[j], yB[j]));
     };
 
-    // A whole run's ring bases, and whether its writes are one store a line, as its advance found them.
-    bool contiguous = false;
-    double bases[runLength];
-    const auto advanceSamples = [&] (std::size_t offset, std::size_t count)
+    std::size_t i = 0;
+    for (; i + runLength <= b.n; i += runLength)
     {
-        if (count < runLength)
-        {
-            advance (offset, count, false, nullptr);
-            storeDelays(); // the sample-by-sample form reads them all
-            return;
-        }
-        contiguous = r.runIsContiguous();
+        const bool contiguous = r.runIsContiguous();
+        double bases[runLength];
         if (contiguous)
             (Quad (r.baseAhead (0)) + Quad::load (runOffsets)).store (bases);
         else
             for (std::size_t j = 0; j < runLength; ++j)
                 bases[j] = r.baseAhead (j);
-        advance (offset, count, contiguous, bases);
-    };
-    const auto batched = [&]
-    {
-        if (runsClear)
-            return true;
-        storeDelays();
-        return runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay);
-    };
-    const auto renderWholeRun = [&] (std::size_t offset)
-    {
-        if (contiguous)
-            renderRun (offset, std::true_type(), bases);
+
+        advance (i, runLength, contiguous, bases);
+        bool clear = runsClear;
+        if (! clear)
+        {
+            storeDelays();
+            clear = runReadsOnlyOlderSamples<Quad> (delays, r.maxDelay);
+        }
+        if (! clear)
+            for (std::size_t j = 0; j < runLength; ++j)
+                renderSample (i, j);
+        else if (contiguous)
+            renderRun (i, std::true_type(), bases);
         else
-            renderRun (offset, std::false_type(), bases);
-    };
-    renderInRuns<runLength> (b.n, advanceSamples, batched, renderWholeRun, renderSample,
-                             [&] (std::size_t count) { r.ring = r.positionAhead (count); });
+            renderRun (i, std::false_type(), bases);
+        r.ring = r.positionAhead (runLength);
+    }
+    for (; i < b.n; ++i)
+    {
+        advance (i, 1, false, nullptr);
+        storeDelays();
+        renderSample (i, 0);
+        r.ring = r.positionAhead (1);
+    }
 
     sizeSlew = size;
     preDelaySlew = preDelay;
