@@ -49,7 +49,8 @@ struct Avx2Lanes
                          double maxDelay) noexcept
     {
         const auto at = positions (delays, bases, mask, maxDelay);
-        const double* const first = line + _mm_cvtsi128_si32 (at.index);
+        // The indices are masked, so never negative: taken as unsigned, they need no sign extension.
+        const double* const first = line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (at.index));
         // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
         // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
         const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
@@ -141,7 +142,9 @@ private:
     static bool allWithin (__m256d x, double limit) noexcept
     {
         const __m256d magnitude = _mm256_andnot_pd (_mm256_set1_pd (-0.0), x);
-        return _mm256_movemask_pd (_mm256_cmp_pd (magnitude, _mm256_set1_pd (limit), _CMP_LT_OQ)) == 0xF;
+        // The carry of the sign-bit test is set where every lane's comparison is.
+        const __m256d allSet = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+        return _mm256_testc_pd (_mm256_cmp_pd (magnitude, _mm256_set1_pd (limit), _CMP_LT_OQ), allSet) != 0;
     }
 
     /** The truncated scaled phase modulo one cycle, in [0, 2^32), and 0 where the scaled phase is NaN or

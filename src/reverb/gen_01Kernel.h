@@ -125,26 +125,35 @@ constexpr std::array<double, usedSlots> nominalMs() noexcept
     return nominal;
 }
 
-/** Every slot's delay in samples for a run, with sizes and taps one sample per lane. Rounded as
+/// Every slot's length at the sizes of a run's samples (nominal ms times the half's size), one per lane.
+template <class Quad>
+void sizedLengths (Quad leftSize, Quad rightSize, double (&sizedMs)[usedSlots][runLength]) noexcept
+{
+    constexpr auto nominal = nominalMs();
+    forEachIndex<usedSlots> ([&] (auto slot)
+    {
+        (Quad (nominal[slot]) * (slot % 2 == 0 ? leftSize : rightSize)).store (sizedMs[slot]);
+    });
+}
+
+/** Every slot's delay in samples for a run, from its sized length and taps one sample per lane. Rounded as
     delaySamples rounds: the reads' positions turn a delay's last bit into a different fraction often
     enough that a rounding of its own takes the tail beyond the core's 1e-12 of the reference path.
 */
 template <class Lanes, class Quad>
-void runDelays (const double (&tapMs)[LfoTaps::count][runLength], Quad leftSize, Quad rightSize, double sampleRate,
-                double (&delays)[pairedSlots][runLength]) noexcept
+void runDelays (const double (&tapMs)[LfoTaps::count][runLength], const double (&sizedMs)[usedSlots][runLength],
+                double sampleRate, double (&delays)[usedSlots][runLength]) noexcept
 {
-    constexpr auto nominal = nominalMs();
     const Quad rate (sampleRate);
     forEachIndex<usedSlots> ([&] (auto slot)
     {
-        const auto ms = Quad (nominal[slot]) * (slot % 2 == 0 ? leftSize : rightSize) + Quad::load (tapMs[tapOf (slot / 2)]);
+        const auto ms = Quad::load (sizedMs[slot]) + Quad::load (tapMs[tapOf (slot / 2)]);
         const auto samples = Lanes::divide (ms * rate, 1000.0, 0.001);
         if constexpr (slot < 2 * chainSteps)
             samples.store (delays[slot]);
         else
             (Quad::load (delays[2 * (chainSteps - 1) + slot % 2]) - samples).store (delays[slot]);
     });
-    std::copy_n (delays[usedSlots - 2], 2 * runLength, delays[usedSlots]);
 }
 
 /// The first delay step: from its output on, a chain takes nothing from the sample's input.
@@ -264,7 +273,7 @@ struct Rings
         clear of their copies a ring earlier. False for NaN delays.
     */
     template <class Quad>
-    bool runReadsOnlyOlderSamples (const double (&delays)[pairedSlots][runLength]) const noexcept
+    bool runReadsOnlyOlderSamples (const double (&delays)[usedSlots][runLength]) const noexcept
     {
         bool clear = maxDelaySuitsRuns();
         forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortestRunDelay); });
@@ -294,27 +303,45 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     const auto lowGain = DoublePair (c.lowGain), highGain = DoublePair (c.highGain);
     DoublePair loops (left.loop, right.loop);
 
-    // The sizes and every slot's delay for up to runLength samples.
+    // The sizes, every slot's length at them and every slot's delay for up to runLength samples. Sizes at
+    // rest stay there for the whole block (their target holds for the block), and so do the lengths.
+    const double leftCoefficient = b.c.size > leftSizeSlew.getValue() ? sizeRiseCoefficient : leftSizeFallCoefficient;
+    const bool sizesSettled = leftSizeSlew.isSettled (b.c.size, leftCoefficient)
+                           && rightSizeSlew.isSettled (b.c.size, sizeRiseCoefficient);
     double leftSizes[runLength] {}, rightSizes[runLength] {};
-    double delays[pairedSlots][runLength];
+    double sizedMs[usedSlots][runLength] {};
+    if (sizesSettled)
+    {
+        std::fill_n (leftSizes, runLength, leftSizeSlew.getValue());
+        sizedLengths (Quad (leftSizeSlew.getValue()), Quad (rightSizeSlew.getValue()), sizedMs);
+    }
+    double delays[usedSlots][runLength];
     const auto advance = [&] (std::size_t, std::size_t count)
     {
-        double phases[runLength] {};
-        for (std::size_t j = 0; j < count; ++j)
+        if (! sizesSettled)
         {
-            leftSizes[j] = nextLeftSize (b.c.size);
-            rightSizes[j] = rightSizeSlew.next (b.c.size, sizeRiseCoefficient);
-            phases[j] = phasor.advance (b.c.lfoRate);
+            for (std::size_t j = 0; j < count; ++j)
+            {
+                leftSizes[j] = nextLeftSize (b.c.size);
+                rightSizes[j] = rightSizeSlew.next (b.c.size, sizeRiseCoefficient);
+            }
+            sizedLengths (Quad::load (leftSizes), Quad::load (rightSizes), sizedMs);
         }
+        double phases[runLength] {};
+        if (count == runLength)
+            phasor.advanceRun (b.c.lfoRate, phases);
+        else
+            for (std::size_t j = 0; j < count; ++j)
+                phases[j] = phasor.advance (b.c.lfoRate);
         double tapMs[LfoTaps::count][runLength];
+        const auto phasesNow = Quad::load (phases);
         forEachIndex<LfoTaps::count> ([&] (auto k)
         {
-            double tapPhases[runLength] {};
-            for (std::size_t j = 0; j < count; ++j)
-                tapPhases[j] = phases[j] + LfoTaps::phases[k];
+            double tapPhases[runLength];
+            (phasesNow + Quad (LfoTaps::phases[k])).store (tapPhases);
             Lanes::taps4 (table, tapPhases, b.c.lfoDepthMs, tapMs[k]);
         });
-        runDelays<Lanes> (tapMs, Quad::load (leftSizes), Quad::load (rightSizes), sampleRate, delays);
+        runDelays<Lanes, Quad> (tapMs, sizedMs, sampleRate, delays);
     };
 
     // Both halves' chain inputs for one sample, from last sample's loops.
@@ -329,8 +356,9 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     const auto renderSample = [&] (std::size_t offset, std::size_t j)
     {
         double sampleDelays[pairedSlots], reads[pairedSlots];
-        for (std::size_t slot = 0; slot < pairedSlots; ++slot)
+        for (std::size_t slot = 0; slot < usedSlots; ++slot)
             sampleDelays[slot] = delays[slot][j];
+        std::copy_n (sampleDelays + usedSlots - 2, 2, sampleDelays + usedSlots);
         const auto at = r.positionAhead (j);
         const double base = r.baseAhead (j);
         const double bases[4] { base, base, base, base };
