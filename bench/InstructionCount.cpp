@@ -114,8 +114,9 @@ int run (int argc, char** argv)
         renderer = std::make_unique<PatchRenderer>();
     }
 
-    // One second: past the glides of size and pre-delay and into a full tail.
-    for (int i = 0; i < (int) (sampleRate / (double) blockSize); ++i)
+    // About two seconds, as the benchmarks warm up: into a full tail, and past the glides of size and
+    // pre-delay until their slews come to rest, which the kernels then stop stepping.
+    for (int i = 0; i < 200; ++i)
         renderer->renderBlock();
 
     measuredBlocks (*renderer, count);

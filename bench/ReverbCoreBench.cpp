@@ -1,11 +1,5 @@
 // Cost of the reverb core's two blocks per stereo sample, and the memory of its 44 data refs.
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
-//
-// For an instruction count, --count-blocks=N --path=P (0 reference, 1 baseline, 2 AVX2) renders N blocks of
-// both past the warm-up instead, untimed, inside renderCountedBlocks:
-//     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*renderCountedBlocks*' \
-//         halcyra_reverb_bench --count-blocks=100 --path=2
-// and the instructions divided by N * 512 are the cost per stereo sample.
 
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/ReverbKernel.h"
@@ -16,9 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace halcyra
@@ -154,56 +145,7 @@ BENCHMARK (BM_Tank)->Apply (allPaths);
 BENCHMARK (BM_DiffuserAndTank)->Apply (allPaths);
 BENCHMARK (BM_DataRefMemory)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
 
-/// The value of `--name=` among the arguments, or nullptr.
-const char* optionValue (int argc, char** argv, const char* name)
-{
-    const auto length = std::strlen (name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp (argv[i], name, length) == 0 && argv[i][length] == '=')
-            return argv[i] + length + 1;
-    return nullptr;
-}
-
-// Kept out of line, so that an instruction counter can be switched on at its entry.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__ ((noinline))
-#endif
-void renderCountedBlocks (Blocks& blocks, long count)
-{
-    for (long i = 0; i < count; ++i)
-    {
-        runDiffuser (blocks.diffuser, blocks.buffers);
-        runTank (blocks.tank, blocks.buffers);
-    }
-}
-
 } // namespace
 } // namespace halcyra
 
-int main (int argc, char** argv)
-{
-    using namespace halcyra;
-    if (const char* count = optionValue (argc, argv, "--count-blocks"))
-    {
-        const char* path = optionValue (argc, argv, "--path");
-        const auto kernel = static_cast<ReverbKernel> (path != nullptr ? std::atoi (path) : static_cast<int> (fastestKernel()));
-        if (! isKernelSupported (kernel))
-        {
-            std::fprintf (stderr, "this CPU cannot run path %d\n", static_cast<int> (kernel));
-            return 1;
-        }
-        ScopedFlushDenormals noDenormals;
-        Blocks blocks (kernel);
-        const long blockCount = std::atol (count);
-        renderCountedBlocks (blocks, blockCount);
-        std::printf ("rendered %ld blocks of %zu frames on path %d\n", blockCount, blockSize, static_cast<int> (kernel));
-        return 0;
-    }
-
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
