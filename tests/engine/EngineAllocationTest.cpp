@@ -157,8 +157,11 @@ namespace
         other.join();
         const auto beforeOwn = counter.count();
 
-        auto own = std::make_unique<int> (3);
+        // Through a volatile pointer: a new-expression whose result goes unused may be elided (clang does).
+        void* (*volatile allocate) (std::size_t) = &::operator new;
+        void* own = allocate (sizeof (int));
         EXPECT_EQ (counter.count(), beforeOwn + 1);
+        ::operator delete (own);
     }
 
     TEST (AllocationCounterTest, CountsMallocWhereTheBuildReplacesIt)
