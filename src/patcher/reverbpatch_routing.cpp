@@ -57,7 +57,11 @@ void reverbpatch::routeParameter (ParameterIndex index, double value)
     static_assert (routesFollowTheTable (routes), "one route per parameter, in the order of param::Index");
 
     if (index < param::count)
-        (this->*routes[index].input) (value);
+    {
+        // Loaded first: gcc's bounds sanitizer misreads the index of a call through an indexed member pointer.
+        const auto input = routes[index].input;
+        (this->*input) (value);
+    }
 }
 
 void reverbpatch::toggle_obj_37_value_set (double value)
