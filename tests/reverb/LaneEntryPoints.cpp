@@ -15,19 +15,38 @@ namespace halcyra::test
 {
 namespace
 {
+using Thousandths4 = void (*) (const double* x, double* out) noexcept;
+
 template <class Lanes>
-LaneEntryPoints entryPointsOf (const char* name)
+LaneEntryPoints entryPointsOf (const char* name, Thousandths4 thousandths4, bool dividesEveryDouble)
 {
-    return { name, &Lanes::read4, &Lanes::readRun4, &Lanes::read1, &Lanes::taps4, &Lanes::tanh4 };
+    return { name, &Lanes::read4, &Lanes::readRun4, &Lanes::read1, &Lanes::taps4, &Lanes::tanh4, thousandths4,
+             dividesEveryDouble };
 }
+
+// divide takes and returns its lanes' own quads: each wrapper is built for the CPU its lanes need. The
+// baseline divides; the AVX2 lanes' fused correction holds for normal quotients, all the tank computes.
+void baselineThousandths4 (const double* x, double* out) noexcept
+{
+    ScalarLanes::divide (ScalarLanes::Quad::load (x), 1000.0, 0.001).store (out);
+}
+
+#if HALCYRA_HAS_AVX2_KERNEL
+HALCYRA_BEGIN_AVX2_TARGET
+void avx2Thousandths4 (const double* x, double* out) noexcept
+{
+    Avx2Lanes::divide (Avx2Lanes::Quad::load (x), 1000.0, 0.001).store (out);
+}
+HALCYRA_END_AVX2_TARGET
+#endif
 } // namespace
 
 std::vector<LaneEntryPoints> laneEntryPointsOfThisCpu()
 {
-    std::vector<LaneEntryPoints> lanes { entryPointsOf<ScalarLanes> ("baseline") };
+    std::vector<LaneEntryPoints> lanes { entryPointsOf<ScalarLanes> ("baseline", &baselineThousandths4, true) };
 #if HALCYRA_HAS_AVX2_KERNEL
     if (isKernelSupported (ReverbKernel::avx2))
-        lanes.push_back (entryPointsOf<Avx2Lanes> ("avx2"));
+        lanes.push_back (entryPointsOf<Avx2Lanes> ("avx2", &avx2Thousandths4, false));
 #endif
     return lanes;
 }

@@ -21,6 +21,10 @@ struct LaneEntryPoints
     double (*read1) (const double* line, std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept;
     void (*taps4) (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept;
     void (*tanh4) (const double* x, double* out) noexcept;
+    /// The lanes' divide by 1000, as the tank turns milliseconds into samples.
+    void (*thousandths4) (const double* x, double* out) noexcept;
+    /// Whether thousandths4 gives the division's bits for every double, not only for normal quotients.
+    bool dividesEveryDouble;
 };
 
 /// The baseline lanes, and the AVX2 lanes where this build and CPU run them.
