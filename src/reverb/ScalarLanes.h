@@ -139,17 +139,9 @@ struct ScalarLanes
 #endif
     }
 
-    /** x / divisor in every lane, with the bits of the division; `reciprocal` (1 / divisor) serves the
-        paths that multiply instead. The kernels divide by 1000, which on x86-64 takes multiplications:
-        the tank turns every line's delay into samples so, and a burst of divpd would hold it up. Other
-        divisors, and quads with a lane outside the range the exact form holds in, divide.
-    */
+    /// x / divisor in every lane; `reciprocal` (1 / divisor) serves the paths that multiply instead.
     static Quad divide (Quad x, double divisor, double /*reciprocal*/) noexcept
     {
-#if HALCYRA_DOUBLE_PAIR_SSE2
-        if (HALCYRA_USUALLY (divisor == 1000.0 && withinThousandthRange (x)))
-            return { thousandth (x.low), thousandth (x.high) };
-#endif
         const DoublePair d (divisor);
         return { x.low / d, x.high / d };
     }
@@ -184,39 +176,6 @@ private:
         // Positive and below 2^31, so 32-bit truncation is floor.
         const __m128i whole = _mm_cvttpd_epi32 (position);
         return { whole, DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };
-    }
-
-    /** x / 1000 rounded to nearest, as divpd rounds it, for 2^-900 <= |x| < 2^900.
-        q, the product with 0.001 cut to 46 significant bits, times 1000 (7 bits) is exact, and within a
-        factor of two of x, so the residual r = x - 1000 q is exact too (Sterbenz). With t = x / 1000,
-        q + r * 0.001 is t + e, where e comes from the rounding of 0.001 and of that product:
-        |e| < 2^-51 |t - q| < 2^-42 ulp(t), as q lies within 2^9 ulp of t. The one rounding of q + r * 0.001
-        then gives the correctly rounded t unless a midpoint of doubles lies within |e| of t; but writing
-        x = m 2^a (m whole) and ulp(t) = 2^b, a - b >= 9, t - (k + 1/2) 2^b = 2^b (m 2^(a-b) / 8 - 125 k - 62.5) / 125:
-        an integer less a half, over 125, so every midpoint lies at least ulp(t) / 250 away. Nothing
-        on the way is subnormal, so flushing denormals does not change it either.
-    */
-    static DoublePair thousandth (DoublePair x) noexcept
-    {
-        const __m128d reciprocal = _mm_set1_pd (0.001);
-        const __m128d sevenLowBits = _mm_castsi128_pd (_mm_set1_epi64x (0x7F));
-        const __m128d q = _mm_andnot_pd (sevenLowBits, _mm_mul_pd (x.lanes, reciprocal));
-        const __m128d residual = _mm_sub_pd (x.lanes, _mm_mul_pd (q, _mm_set1_pd (1000.0)));
-        return DoublePair (_mm_add_pd (q, _mm_mul_pd (residual, reciprocal)));
-    }
-
-    /// Whether every lane's magnitude lies in [2^-900, 2^900) (no zero, subnormal, infinity or NaN), from
-    /// the four lanes' upper halves: sign, exponent and the top of the mantissa.
-    static bool withinThousandthRange (Quad x) noexcept
-    {
-        constexpr std::uint32_t lowest = (1023u - 900u) << 20, beyond = (1023u + 900u) << 20;
-        const __m128i upper = _mm_castps_si128 (_mm_shuffle_ps (_mm_castpd_ps (x.low.lanes), _mm_castpd_ps (x.high.lanes),
-                                                                _MM_SHUFFLE (3, 1, 3, 1)));
-        const __m128i magnitude = _mm_and_si128 (upper, _mm_set1_epi32 (0x7FFFFFFF));
-        // Moved so that the range starts at the lowest signed integer: one signed compare tests both ends.
-        const __m128i moved = _mm_add_epi32 (magnitude, _mm_set1_epi32 (static_cast<std::int32_t> (0x80000000u - lowest)));
-        const __m128i inside = _mm_cmplt_epi32 (moved, _mm_set1_epi32 (static_cast<std::int32_t> (0x80000000u + (beyond - lowest))));
-        return _mm_movemask_ps (_mm_castsi128_ps (inside)) == 0xF;
     }
 
     /// The frame at the masked index in the lowest integer; unsigned, as no masked index is negative.

@@ -68,9 +68,9 @@ std::vector<double> mismatches (const test::LaneEntryPoints& lanes, const std::v
     return failure;
 }
 
-// The lanes divide by 1000 with multiplications: zeros, the ends of the range the baseline's form holds
-// in and the normal range, subnormal quotients, infinities and NaN, in every lane beside ordinary delays,
-// must give the division's bits, or the fast paths' delays would drift from the reference path's.
+// A lane type may divide by 1000 with multiplications (the AVX2 lanes do): zeros, the ends of the normal
+// range, subnormal quotients, infinities and NaN, in every lane beside ordinary delays, must give the
+// division's bits, or the fast paths' delays would drift from the reference path's.
 TEST (LaneDivide, EdgeCasesGiveTheDivisionsBits)
 {
     constexpr auto infinity = std::numeric_limits<double>::infinity();

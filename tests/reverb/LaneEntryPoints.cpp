@@ -25,8 +25,7 @@ LaneEntryPoints entryPointsOf (const char* name, Thousandths4 thousandths4, bool
 }
 
 // divide takes and returns its lanes' own quads: each wrapper is built for the CPU its lanes need. The
-// baseline divides where its own form would not hold; the AVX2 lanes' fused correction holds for normal
-// quotients, all the tank computes.
+// baseline divides; the AVX2 lanes' fused correction holds for normal quotients, all the tank computes.
 void baselineThousandths4 (const double* x, double* out) noexcept
 {
     ScalarLanes::divide (ScalarLanes::Quad::load (x), 1000.0, 0.001).store (out);
