@@ -299,12 +299,19 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
                                     delaySamples (tapMs[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
             }, std::make_index_sequence<lineCount>());
 
+        // All sixteen lines' reads first: they need no value of the chains, and apart, each part's constants
+        // fit the registers (SSE2 has sixteen), where together they spilled in every section.
+        double reads[lineCount][runLength];
+        forEachIndex ([&] (auto l)
+        {
+            double delay[runLength];
+            delaysOf (l).store (delay);
+            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads[l]);
+        }, std::make_index_sequence<lineCount>());
+
         const auto section = [&] (std::size_t l, Quad x)
         {
-            double delay[runLength], reads[runLength];
-            delaysOf (l).store (delay);
-            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads);
-            const auto d = Quad::load (reads);
+            const auto d = Quad::load (reads[l]);
             const auto v = DiffuserAllpass::stored (x, d, gain);
             if constexpr (decltype (contiguous)::value)
                 v.store (r.lines[l] + r.ring);
