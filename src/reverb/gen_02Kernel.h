@@ -169,16 +169,19 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const std::int64_t firstRing = r.ring;
     const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
 
-    // Every line's length at the size (o * nominal ms) for the samples of a run; once for the whole block
-    // when the size is at rest.
-    double sizedMs[lineCount][runLength];
-    const auto sizeLines = [&] (const Quad& sizes)
+    // Every line's length at the size (o * nominal ms) for the samples of a run: once for the whole block
+    // when the size is at rest, else at every run. Two arrays, so that neither is carried from run to run:
+    // one array that only some blocks write would go through the registers and back at every run.
+    double restingMs[lineCount][runLength];
+    double movingMs[lineCount][runLength];
+    const auto sizeLines = [] (const Quad& sizes, double (&ms)[lineCount][runLength])
     {
         for (std::size_t l = 0; l < lineCount; ++l)
-            (sizes * Quad (lineTaps[l].nominalMs)).store (sizedMs[l]);
+            (sizes * Quad (lineTaps[l].nominalMs)).store (ms[l]);
     };
     if (sizeSettled)
-        sizeLines (Quad (size.getValue()));
+        sizeLines (Quad (size.getValue()), restingMs);
+    const auto& sizedMs = sizeSettled ? restingMs : movingMs;
 
     // The next `count` values of a slew (unused lanes 0, or the settled value).
     const auto slewed = [] (ParamSlew& slew, bool settled, double target, double coefficient, std::size_t count)
@@ -198,7 +201,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
         if (! sizeSettled)
-            sizeLines (slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count));
+            sizeLines (slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count), movingMs);
         double phases[runLength] {};
         if (count == runLength)
             phase.advanceRun (c.lfoRate, phases);
