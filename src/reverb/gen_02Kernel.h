@@ -183,16 +183,21 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         sizeLines (Quad (size.getValue()), restingMs);
     const auto& sizedMs = sizeSettled ? restingMs : movingMs;
 
-    // The next `count` values of a slew (unused lanes 0, or the settled value).
-    const auto slewed = [] (ParamSlew& slew, bool settled, double target, double coefficient, std::size_t count)
+    // The next `count` values of a moving slew (unused lanes 0).
+    const auto slewed = [] (ParamSlew& slew, double target, double coefficient, std::size_t count)
     {
-        if (settled)
-            return Quad (slew.getValue());
         double values[runLength] {};
         for (std::size_t j = 0; j < count; ++j)
             values[j] = slew.next (target, coefficient);
         return Quad::load (values);
     };
+
+    // The pre-delay in samples, and whether a run's writes to its line may all come before its reads (see
+    // below); once for the whole block when the pre-delay is at rest.
+    const auto preDelaySamples = [rate] (const Quad& ms) { return ms * Quad (rate) * Quad (0.001); };
+    const auto preDelaysRunAhead = [&r] (const Quad& samples) { return r.maxDelay > 3.0 && allAbove (samples, 3.0); };
+    const auto restingPreDelays = preDelaySamples (Quad (preDelay.getValue()));
+    const bool restingPreDelaysRunAhead = preDelaysRunAhead (restingPreDelays);
 
     // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
     // samples. `bases` are the run's ring bases when it is a whole contiguous run.
@@ -201,7 +206,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
         if (! sizeSettled)
-            sizeLines (slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count), movingMs);
+            sizeLines (slewed (size, c.size, sizeSlewCoefficient, count), movingMs);
         double phases[runLength] {};
         if (count == runLength)
             phase.advanceRun (c.lfoRate, phases);
@@ -209,13 +214,15 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             for (std::size_t j = 0; j < count; ++j)
                 phases[j] = phase.advance (c.lfoRate);
         double preDelays[runLength];
-        (slewed (preDelay, preDelaySettled, c.preDelayMs, preDelaySlewCoefficient, count) * Quad (rate) * Quad (0.001))
-            .store (preDelays);
+        const auto preDelaysNow = preDelaySettled
+                                    ? restingPreDelays
+                                    : preDelaySamples (slewed (preDelay, c.preDelayMs, preDelaySlewCoefficient, count));
+        preDelaysNow.store (preDelays);
 
         // Each sample's input is written before it is read, so a pre-delay of 0 passes the current sample.
         // From three samples on, a read reaches no later than its own sample's write, so the run's writes
         // may all come first.
-        if (contiguous && r.maxDelay > 3.0 && allAbove (Quad::load (preDelays), 3.0))
+        if (contiguous && (preDelaySettled ? restingPreDelaysRunAhead : preDelaysRunAhead (preDelaysNow)))
         {
             (Quad::load (b.in1 + offset) + Quad::load (b.in2 + offset)).store (r.preDelay + r.ring);
             double reads[runLength];
