@@ -169,27 +169,35 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const std::int64_t firstRing = r.ring;
     const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
 
-    // Every line's length at the size (o * nominal ms) for the samples of a run; once for the whole block
-    // when the size is at rest.
-    double sizedMs[lineCount][runLength];
-    const auto sizeLines = [&] (const Quad& sizes)
+    // Every line's length at the size (o * nominal ms) for the samples of a run: once for the whole block
+    // when the size is at rest, else at every run. Two arrays, so that neither is carried from run to run:
+    // one array that only some blocks write would go through the registers and back at every run.
+    double restingMs[lineCount][runLength];
+    double movingMs[lineCount][runLength];
+    const auto sizeLines = [] (const Quad& sizes, double (&ms)[lineCount][runLength])
     {
         for (std::size_t l = 0; l < lineCount; ++l)
-            (sizes * Quad (lineTaps[l].nominalMs)).store (sizedMs[l]);
+            (sizes * Quad (lineTaps[l].nominalMs)).store (ms[l]);
     };
     if (sizeSettled)
-        sizeLines (Quad (size.getValue()));
+        sizeLines (Quad (size.getValue()), restingMs);
+    const auto& sizedMs = sizeSettled ? restingMs : movingMs;
 
-    // The next `count` values of a slew (unused lanes 0, or the settled value).
-    const auto slewed = [] (ParamSlew& slew, bool settled, double target, double coefficient, std::size_t count)
+    // The next `count` values of a moving slew (unused lanes 0).
+    const auto slewed = [] (ParamSlew& slew, double target, double coefficient, std::size_t count)
     {
-        if (settled)
-            return Quad (slew.getValue());
         double values[runLength] {};
         for (std::size_t j = 0; j < count; ++j)
             values[j] = slew.next (target, coefficient);
         return Quad::load (values);
     };
+
+    // The pre-delay in samples, and whether a run's writes to its line may all come before its reads (see
+    // below); once for the whole block when the pre-delay is at rest.
+    const auto preDelaySamples = [rate] (const Quad& ms) { return ms * Quad (rate) * Quad (0.001); };
+    const auto preDelaysRunAhead = [&r] (const Quad& samples) { return r.maxDelay > 3.0 && allAbove (samples, 3.0); };
+    const auto restingPreDelays = preDelaySamples (Quad (preDelay.getValue()));
+    const bool restingPreDelaysRunAhead = preDelaysRunAhead (restingPreDelays);
 
     // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
     // samples. `bases` are the run's ring bases when it is a whole contiguous run.
@@ -198,7 +206,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
         if (! sizeSettled)
-            sizeLines (slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count));
+            sizeLines (slewed (size, c.size, sizeSlewCoefficient, count), movingMs);
         double phases[runLength] {};
         if (count == runLength)
             phase.advanceRun (c.lfoRate, phases);
@@ -206,13 +214,15 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             for (std::size_t j = 0; j < count; ++j)
                 phases[j] = phase.advance (c.lfoRate);
         double preDelays[runLength];
-        (slewed (preDelay, preDelaySettled, c.preDelayMs, preDelaySlewCoefficient, count) * Quad (rate) * Quad (0.001))
-            .store (preDelays);
+        const auto preDelaysNow = preDelaySettled
+                                    ? restingPreDelays
+                                    : preDelaySamples (slewed (preDelay, c.preDelayMs, preDelaySlewCoefficient, count));
+        preDelaysNow.store (preDelays);
 
         // Each sample's input is written before it is read, so a pre-delay of 0 passes the current sample.
         // From three samples on, a read reaches no later than its own sample's write, so the run's writes
         // may all come first.
-        if (contiguous && r.maxDelay > 3.0 && allAbove (Quad::load (preDelays), 3.0))
+        if (contiguous && (preDelaySettled ? restingPreDelaysRunAhead : preDelaysRunAhead (preDelaysNow)))
         {
             (Quad::load (b.in1 + offset) + Quad::load (b.in2 + offset)).store (r.preDelay + r.ring);
             double reads[runLength];
@@ -299,12 +309,19 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
                                     delaySamples (tapMs[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
             }, std::make_index_sequence<lineCount>());
 
+        // All sixteen lines' reads first: they need no value of the chains, and apart, each part's constants
+        // fit the registers (SSE2 has sixteen), where together they spilled in every section.
+        double reads[lineCount][runLength];
+        forEachIndex ([&] (auto l)
+        {
+            double delay[runLength];
+            delaysOf (l).store (delay);
+            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads[l]);
+        }, std::make_index_sequence<lineCount>());
+
         const auto section = [&] (std::size_t l, Quad x)
         {
-            double delay[runLength], reads[runLength];
-            delaysOf (l).store (delay);
-            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads);
-            const auto d = Quad::load (reads);
+            const auto d = Quad::load (reads[l]);
             const auto v = DiffuserAllpass::stored (x, d, gain);
             if constexpr (decltype (contiguous)::value)
                 v.store (r.lines[l] + r.ring);
