@@ -14,8 +14,10 @@
 namespace halcyra
 {
 
-/// The eight LFO taps of one step of a fast kernel, in ms: tap k of the step's sample j at ms[k][j].
-struct alignas (64) LfoTapRun
+/** The eight LFO taps of one step of a fast kernel, in ms: tap k of the step's sample j at ms[k][j]. Not
+    over-aligned: the kernels keep one on the stack, which some Windows x86-64 compilers do not realign.
+*/
+struct LfoTapRun
 {
     /// Samples per step: a whole run of the kernels, or one sample where a block ends short of a run.
     static constexpr std::size_t length = 4;
