@@ -39,11 +39,31 @@ std::size_t firstDifference (const std::vector<double>& a, const std::vector<dou
     return std::max (a.size(), b.size());
 }
 
+/// What the tank finds of the diffuser's taps of each block.
+enum class SharedTaps
+{
+    left,        ///< as the diffuser left them
+    dropped,     ///< nothing: it computes its own
+    overwritten, ///< wrong taps under the diffuser's stamp, which show wherever the tank reads them
+};
+
+/// Leaves the diffuser's taps of the last block as `taps` says, for the tank to find.
+void leaveSharedTaps (ReverbRig& rig, SharedTaps taps, std::size_t n)
+{
+    auto& shared = rig.refs.getSharedLfoTaps();
+    if (taps == SharedTaps::dropped)
+        shared.forget();
+    if (taps != SharedTaps::overwritten)
+        return;
+    if (auto* runs = shared.room (n))
+        for (std::size_t s = 0; s < SharedLfoTaps::stepsFor (n); ++s)
+            std::fill_n (&runs[s].ms[0][0], LfoTaps::count * LfoTapRun::length, 40.0);
+}
+
 /** Noise through the diffuser into the tank, block by block as the patch runs them (no block spans two
-    stretches). With `defeat`, the diffuser's taps are dropped before every tank block, so the tank
-    computes its own.
+    stretches), with the shared taps treated as `taps` says between the two.
 */
-TankOutput renderChain (ReverbRig& rig, const std::vector<Stretch>& stretches, std::size_t blockSize, bool defeat)
+TankOutput renderChain (ReverbRig& rig, const std::vector<Stretch>& stretches, std::size_t blockSize, SharedTaps taps)
 {
     std::size_t total = 0;
     for (const auto& s : stretches)
@@ -61,8 +81,7 @@ TankOutput renderChain (ReverbRig& rig, const std::vector<Stretch>& stretches, s
             const auto n = std::min (blockSize, end - at);
             rig.diffuser.process (in.left.data() + at, in.right.data() + at, s.diffuser, diffused.left.data(),
                                   diffused.right.data(), n);
-            if (defeat)
-                rig.refs.getSharedLfoTaps().forget();
+            leaveSharedTaps (rig, taps, n);
             rig.tank.process (diffused.left.data(), diffused.right.data(), s.tank, out.wet.left.data() + at,
                               out.wet.right.data() + at, out.rt60.data() + at, n);
             at += n;
@@ -102,13 +121,16 @@ TEST (SharedLfoTaps, TankRendersTheSameBitsWithTheDiffusersTapsAsWithItsOwn)
         for (const std::size_t blockSize : { std::size_t { 1 }, std::size_t { 3 }, std::size_t { 4 }, std::size_t { 37 },
                                              std::size_t { 512 }, ReverbRig::maxBlockSize + 5 })
         {
-            ReverbRig sharing (48000.0, kernel), own (48000.0, kernel);
-            const auto shared = renderChain (sharing, stream, blockSize, false);
-            const auto computed = renderChain (own, stream, blockSize, true);
+            ReverbRig sharing (48000.0, kernel), own (48000.0, kernel), misled (48000.0, kernel);
+            const auto shared = renderChain (sharing, stream, blockSize, SharedTaps::left);
+            const auto computed = renderChain (own, stream, blockSize, SharedTaps::dropped);
             const auto n = computed.rt60.size();
             EXPECT_EQ (firstDifference (shared.wet.left, computed.wet.left), n) << "block " << blockSize;
             EXPECT_EQ (firstDifference (shared.wet.right, computed.wet.right), n) << "block " << blockSize;
             EXPECT_EQ (firstDifference (shared.rt60, computed.rt60), n) << "block " << blockSize;
+            // And the tank did take them.
+            const auto wrong = renderChain (misled, stream, blockSize, SharedTaps::overwritten);
+            EXPECT_LT (firstDifference (wrong.wet.left, computed.wet.left), n) << "block " << blockSize;
         }
 }
 
@@ -148,7 +170,7 @@ TEST (SharedLfoTaps, TankTakesTheDiffusersTapsOnlyWhenTheyAreExactlyItsOwn)
     for (const auto& c : cases)
     {
         // Two rigs alike, except that in one the tank finds every block's shared taps overwritten.
-        const auto render = [&] (bool poison)
+        const auto render = [&] (SharedTaps taps)
         {
             ReverbRig rig (48000.0, c.tankKernel);
             rig.diffuser.setKernel (c.diffuserKernel);
@@ -159,10 +181,7 @@ TEST (SharedLfoTaps, TankTakesTheDiffusersTapsOnlyWhenTheyAreExactlyItsOwn)
             const auto renderBlock = [&]
             {
                 rig.diffuser.process (in.data(), in.data(), c.diffuser, diffused.left.data(), diffused.right.data(), block);
-                if (poison)
-                    if (auto* runs = rig.refs.getSharedLfoTaps().room (block))
-                        for (std::size_t s = 0; s < SharedLfoTaps::stepsFor (block); ++s)
-                            std::fill_n (&runs[s].ms[0][0], LfoTaps::count * LfoTapRun::length, 40.0);
+                leaveSharedTaps (rig, taps, block);
                 rig.tank.process (diffused.left.data(), diffused.right.data(), test::tankDefaults, out.wet.left.data(),
                                   out.wet.right.data(), out.rt60.data(), c.tankSamples);
             };
@@ -173,9 +192,9 @@ TEST (SharedLfoTaps, TankTakesTheDiffusersTapsOnlyWhenTheyAreExactlyItsOwn)
                 renderBlock();
             return out;
         };
-        const auto clean = render (false);
-        const auto poisoned = render (true);
-        const bool tookThem = firstDifference (clean.wet.left, poisoned.wet.left) < block;
+        const auto clean = render (SharedTaps::left);
+        const auto misled = render (SharedTaps::overwritten);
+        const bool tookThem = firstDifference (clean.wet.left, misled.wet.left) < block;
         EXPECT_EQ (tookThem, c.shared) << c.what;
     }
 }
