@@ -14,10 +14,10 @@
 namespace halcyra
 {
 
-/** The eight LFO taps of one step of a fast kernel, in ms: tap k of the step's sample j at ms[k][j]. Not
-    over-aligned: the kernels keep one on the stack, which some Windows x86-64 compilers do not realign.
+/** The eight LFO taps of one step of a fast kernel, in ms: tap k of the step's sample j at ms[k][j]. On
+    cache lines of their own, so that no vector load or store of a tap splits across two.
 */
-struct LfoTapRun
+struct alignas (64) LfoTapRun
 {
     /// Samples per step: a whole run of the kernels, or one sample where a block ends short of a run.
     static constexpr std::size_t length = 4;

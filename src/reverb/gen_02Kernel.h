@@ -194,13 +194,14 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         return Quad::load (values);
     };
 
-    // The taps go where the tank can take them over, when the block fits there.
+    // The taps are copied where the tank can take them over, when the block fits there. The kernel itself
+    // works on a local copy: working in the scratch instead made the AVX2 diffuser a tenth slower, while
+    // the copy costs next to nothing.
     auto& shared = refs.getSharedLfoTaps();
     const auto tapStamp = SharedLfoTaps::Stamp::of (phase, c.lfoRate, c.lfoDepthMs, b.n, kernel);
     LfoTapRun* recordAt = shared.room (b.n);
     const bool recording = recordAt != nullptr;
-    LfoTapRun ownTaps;
-    const LfoTapRun* taps = &ownTaps;
+    LfoTapRun taps;
 
     // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
     // samples. `bases` are the run's ring bases when it is a whole contiguous run.
@@ -209,9 +210,9 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     {
         if (! sizeSettled)
             sizeLines (slewed (size, sizeSettled, c.size, sizeSlewCoefficient, count));
-        LfoTapRun& run = recording ? *recordAt++ : ownTaps;
-        run.advance<Lanes> (phase, table, c.lfoRate, c.lfoDepthMs, count);
-        taps = &run;
+        taps.advance<Lanes> (phase, table, c.lfoRate, c.lfoDepthMs, count);
+        if (recording)
+            *recordAt++ = taps;
         double preDelays[runLength];
         (slewed (preDelay, preDelaySettled, c.preDelayMs, preDelaySlewCoefficient, count) * Quad (rate) * Quad (0.001))
             .store (preDelays);
@@ -238,7 +239,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // sample-by-sample form and the run check.
     const auto delaysOf = [&] (std::size_t l)
     {
-        return delaySamples (Quad::load (taps->ms[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
+        return delaySamples (Quad::load (taps.ms[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
     };
     double delays[lineCount][runLength];
     const auto storeDelays = [&]
@@ -294,7 +295,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             forEachIndex ([&] (auto l)
             {
                 GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay,
-                                    delaySamples (taps->ms[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
+                                    delaySamples (taps.ms[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
             }, std::make_index_sequence<lineCount>());
 
         const auto section = [&] (std::size_t l, Quad x)
