@@ -43,6 +43,7 @@ struct CoreRenderer final : BlockRenderer
         tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
+        refs.getSharedLfoTaps().prepare (blockSize);
         std::uint32_t seed = 1;
         for (auto* channel : { &left, &right })
             for (auto& x : *channel)

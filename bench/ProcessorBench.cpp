@@ -135,6 +135,7 @@ struct ReverbCore
     {
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
+        refs.getSharedLfoTaps().prepare ((std::size_t) blockSize);
 
         juce::Random random (1);
         for (auto* channel : { &in1, &in2 })

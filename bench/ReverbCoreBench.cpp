@@ -67,6 +67,7 @@ struct Blocks
         tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
+        refs.getSharedLfoTaps().prepare (blockSize);
         for (int i = 0; i < 200; ++i)
         {
             runDiffuser (diffuser, buffers);

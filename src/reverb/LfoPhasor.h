@@ -39,6 +39,8 @@ public:
     }
 
     double getPhase() const noexcept { return phase; }
+    /// The phase step per sample for a rate of 1 Hz.
+    double getInvSampleRate() const noexcept { return invSampleRate; }
 
 private:
     static double wrapped (double m) noexcept

@@ -4,6 +4,7 @@
 #include "reverb/DataRef.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LargePageBuffer.h"
+#include "reverb/SharedLfoTaps.h"
 
 #include <array>
 #include <cstddef>
@@ -27,7 +28,8 @@ public:
 
     The blocks bind one view per ref; onDataViewUpdate refreshes it. The 43 delay refs live side by side in
     one buffer on huge pages (each at its own stagger), regrown for all of them when a set-up asks for longer
-    lines. Construction allocates (one-second lines at 44.1 kHz), so build this off the audio thread. Not
+    lines. It also holds what the two blocks share besides the cosine table: the diffuser's last LFO taps.
+    Construction allocates (one-second lines at 44.1 kHz), so build this off the audio thread. Not
     copyable or movable: the blocks hold references into it.
 */
 class ReverbDataRefs final
@@ -75,6 +77,9 @@ public:
 
     const CosineTable& getCosineTable() const noexcept { return cosineTable; }
 
+    /// The diffuser's last LFO taps, which the tank reuses where they are exactly its own.
+    SharedLfoTaps& getSharedLfoTaps() noexcept { return sharedLfoTaps; }
+
     /// Bytes held by all 44 buffers.
     std::size_t getMemoryBytes() const noexcept;
 
@@ -92,6 +97,7 @@ private:
     std::array<DataView*, count> views {};
     DataRefListener* listener = nullptr;
     CosineTable cosineTable;
+    SharedLfoTaps sharedLfoTaps;
     LargePageBuffer lines;
     std::size_t lineFrames = 0; // the longest line every delay ref has room for in `lines`
 };

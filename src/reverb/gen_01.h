@@ -74,7 +74,8 @@ public:
     /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1]; out3 the
         estimated reverb time in seconds for every sample. The controls hold for the whole block;
         feedback and bassMult are not clamped (the tanh bounds the loop). Allocates nothing. Outputs may
-        alias the inputs.
+        alias the inputs. The fast paths take the diffuser's LFO taps from the refs' SharedLfoTaps where
+        they are exactly the ones this block would compute.
     */
     void process (const double* in1, const double* in2, const TankControls& controls,
                   double* out1, double* out2, double* out3, std::size_t n) noexcept;

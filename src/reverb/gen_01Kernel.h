@@ -5,6 +5,7 @@
 
 #include "reverb/DoublePair.h"
 #include "reverb/SampleRuns.h"
+#include "reverb/SharedLfoTaps.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
@@ -44,6 +45,8 @@ constexpr std::size_t chainSteps = leftLayout.steps.size();
 
 /// Samples rendered together: their lengths, taps and reads side by side, their chains one after another.
 constexpr std::size_t runLength = 4;
+// A run's taps may be the diffuser's, recorded step for step.
+static_assert (runLength == LfoTapRun::length);
 
 template <std::size_t s>
 constexpr bool isOffsetStep = s >= chainSteps;
@@ -315,6 +318,13 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         std::fill_n (leftSizes, runLength, leftSizeSlew.getValue());
         sizedLengths (Quad (leftSizeSlew.getValue()), Quad (rightSizeSlew.getValue()), sizedMs);
     }
+    // The diffuser's taps where they are exactly the ones this block would compute; then the phasor goes
+    // where its own advance would have taken it.
+    auto& shared = refs.getSharedLfoTaps();
+    const LfoTapRun* sharedTaps = shared.find (SharedLfoTaps::Stamp::of (phasor, b.c.lfoRate, b.c.lfoDepthMs, b.n, kernel));
+    const bool tapsShared = sharedTaps != nullptr;
+    LfoTapRun ownTaps;
+
     double delays[usedSlots][runLength];
     const auto advance = [&] (std::size_t, std::size_t count)
     {
@@ -327,21 +337,12 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
             }
             sizedLengths (Quad::load (leftSizes), Quad::load (rightSizes), sizedMs);
         }
-        double phases[runLength] {};
-        if (count == runLength)
-            phasor.advanceRun (b.c.lfoRate, phases);
+        const LfoTapRun* taps = &ownTaps;
+        if (tapsShared)
+            taps = sharedTaps++;
         else
-            for (std::size_t j = 0; j < count; ++j)
-                phases[j] = phasor.advance (b.c.lfoRate);
-        double tapMs[LfoTaps::count][runLength];
-        const auto phasesNow = Quad::load (phases);
-        forEachIndex<LfoTaps::count> ([&] (auto k)
-        {
-            double tapPhases[runLength];
-            (phasesNow + Quad (LfoTaps::phases[k])).store (tapPhases);
-            Lanes::taps4 (table, tapPhases, b.c.lfoDepthMs, tapMs[k]);
-        });
-        runDelays<Lanes, Quad> (tapMs, sizedMs, sampleRate, delays);
+            ownTaps.advance<Lanes> (phasor, table, b.c.lfoRate, b.c.lfoDepthMs, count);
+        runDelays<Lanes, Quad> (taps->ms, sizedMs, sampleRate, delays);
     };
 
     // Both halves' chain inputs for one sample, from last sample's loops.
@@ -503,6 +504,8 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample,
                              [&] (std::size_t count) { r.ring = r.positionAhead (count); });
 
+    if (tapsShared)
+        phasor = shared.getPhasorAfter();
     left.crossover.takeLane (crossovers, false);
     right.crossover.takeLane (crossovers, true);
     left.loop = loops.first();

@@ -70,7 +70,8 @@ public:
     void startControlsAt (double size, double preDelayMs) noexcept;
 
     /** Renders n samples. in1 and in2 are summed; out1 carries chain B (for the tank's left half) and
-        out2 chain A (for its right half). Allocates nothing. Outputs may alias the inputs.
+        out2 chain A (for its right half). Allocates nothing. Outputs may alias the inputs. The fast paths
+        leave the block's LFO taps in the refs' SharedLfoTaps for the tank.
     */
     void process (const double* in1, const double* in2, const DiffuserControls& controls,
                   double* out1, double* out2, std::size_t n) noexcept;

@@ -7,6 +7,7 @@
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
 #include "reverb/DoublePair.h"
+#include "reverb/SharedLfoTaps.h"
 #include "reverb/gen_02.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace halcyra::diffuser
 
 /// Samples rendered side by side, one per lane, while no line reads what the same run writes.
 constexpr std::size_t runLength = 4;
+// The tank takes the taps over step for step.
+static_assert (runLength == LfoTapRun::length);
 constexpr std::size_t lineCount = 2 * linesPerChain;
 /// A run reads only what earlier runs wrote while every delay stays above this many samples.
 constexpr double runClearance = static_cast<double> (runLength + 2);
@@ -199,20 +202,25 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const auto restingPreDelays = preDelaySamples (Quad (preDelay.getValue()));
     const bool restingPreDelaysRunAhead = preDelaysRunAhead (restingPreDelays);
 
+    // The taps are copied where the tank can take them over, when the block fits there. The kernel itself
+    // works on a local copy: working in the scratch instead made the AVX2 diffuser a tenth slower, while
+    // the copy costs next to nothing.
+    auto& shared = refs.getSharedLfoTaps();
+    const auto tapStamp = SharedLfoTaps::Stamp::of (phase, c.lfoRate, c.lfoDepthMs, b.n, kernel);
+    LfoTapRun* recordAt = shared.room (b.n);
+    const bool recording = recordAt != nullptr;
+    LfoTapRun taps;
+
     // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
     // samples. `bases` are the run's ring bases when it is a whole contiguous run.
     double x0[runLength];
-    double tapMs[LfoTaps::count][runLength];
     const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
         if (! sizeSettled)
             sizeLines (slewed (size, c.size, sizeSlewCoefficient, count), movingMs);
-        double phases[runLength] {};
-        if (count == runLength)
-            phase.advanceRun (c.lfoRate, phases);
-        else
-            for (std::size_t j = 0; j < count; ++j)
-                phases[j] = phase.advance (c.lfoRate);
+        taps.advance<Lanes> (phase, table, c.lfoRate, c.lfoDepthMs, count);
+        if (recording)
+            *recordAt++ = taps;
         double preDelays[runLength];
         const auto preDelaysNow = preDelaySettled
                                     ? restingPreDelays
@@ -235,22 +243,13 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
                 GenDelay::store (r.preDelay, r.positionAhead (j), r.mask, b.in1[offset + j] + b.in2[offset + j]);
                 x0[j] = Lanes::read1 (r.preDelay, r.positionAhead (j), r.mask, r.maxDelay, preDelays[j]) * c.inputGain;
             }
-
-        // Each tap for the whole run (unused lanes are harmless).
-        const auto phasesNow = Quad::load (phases);
-        for (std::size_t k = 0; k < LfoTaps::count; ++k)
-        {
-            double tapPhases[runLength];
-            (phasesNow + Quad (LfoTaps::phases[k])).store (tapPhases);
-            Lanes::taps4 (table, tapPhases, c.lfoDepthMs, tapMs[k]);
-        }
     };
 
     // Line l's delays in samples for the samples of the last advance; all of them stored for the
     // sample-by-sample form and the run check.
     const auto delaysOf = [&] (std::size_t l)
     {
-        return delaySamples (Quad::load (tapMs[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
+        return delaySamples (Quad::load (taps.ms[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
     };
     double delays[lineCount][runLength];
     const auto storeDelays = [&]
@@ -306,7 +305,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             forEachIndex ([&] (auto l)
             {
                 GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay,
-                                    delaySamples (tapMs[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
+                                    delaySamples (taps.ms[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
             }, std::make_index_sequence<lineCount>());
 
         // All sixteen lines' reads first: they need no value of the chains, and apart, each part's constants
@@ -386,6 +385,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     sizeSlew = size;
     preDelaySlew = preDelay;
     phasor = phase;
+    if (recording)
+        shared.keep (tapStamp, phasor);
     lowpassA.setState (ends.lowpass.first());
     lowpassB.setState (ends.lowpass.second());
     dcBlockerA.setState (ends.lastInput.first(), ends.lastOutput.first());

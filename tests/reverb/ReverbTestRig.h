@@ -29,8 +29,12 @@ struct Stereo
 /// Both blocks on their own refs, set up at one rate, rendered in blocks of a chosen size.
 struct ReverbRig
 {
+    /// The longest block the blocks share their LFO taps for, as a patch prepared for it would.
+    static constexpr std::size_t maxBlockSize = 4096;
+
     explicit ReverbRig (double sampleRate = 48000.0, ReverbKernel kernel = fastestKernel())
     {
+        refs.getSharedLfoTaps().prepare (maxBlockSize);
         diffuser.setKernel (kernel);
         tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, false);
