@@ -75,4 +75,16 @@ HALCYRA_LANE_GENERIC bool blockDelaysWithinLines (double sizeNow, double sizeTar
         && longestBlockDelay (longestNominalMs(), sizeNow, sizeTarget, depthMs, sampleRate * 0.001) <= maxDelay;
 }
 
+/** Whether no pre-delay of a block exceeds maxDelay samples: it slews monotonically from `preDelayNow` to
+    `preDelayTarget` ms, unmodulated, like a line of 1 ms at a size of that many ms. False for NaN, infinite
+    or negative pre-delays. With each run's own check of at least three samples, the pre-delay's run reads
+    may then take ProvenDelays too.
+*/
+HALCYRA_LANE_GENERIC bool blockPreDelaysWithinLine (double preDelayNow, double preDelayTarget, double sampleRate,
+                                                    double maxDelay) noexcept
+{
+    return controlsBoundDelays (preDelayNow, preDelayTarget, 0.0)
+        && longestBlockDelay (1.0, preDelayNow, preDelayTarget, 0.0, sampleRate * 0.001) <= maxDelay;
+}
+
 } // namespace halcyra::diffuser

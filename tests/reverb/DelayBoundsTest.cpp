@@ -47,24 +47,24 @@ std::vector<LfoTaps> extremeTaps (double depthMs)
     return all;
 }
 
-/** A size slewing from `from` toward `to` over a block, with the rise and fall coefficients given, and the
-    two ends themselves: a block's sizes lie between them, and a long enough block comes as close to the
-    target as one likes.
+/** A control (a size, a pre-delay) slewing from `from` toward `to` over a block, with the rise and fall
+    coefficients given, and the two ends themselves: a block's values lie between them, and a long enough
+    block comes as close to the target as one likes.
 */
-std::vector<double> slewedSizes (double from, double to, double rise, double fall)
+std::vector<double> slewedValues (double from, double to, double rise, double fall)
 {
     ParamSlew slew;
     slew.jumpTo (from);
-    std::vector<double> sizes { from, to };
+    std::vector<double> values { from, to };
     for (std::size_t i = 0; i < blockLength; ++i)
-        sizes.push_back (slew.next (to, to > slew.getValue() ? rise : fall));
-    return sizes;
+        values.push_back (slew.next (to, to > slew.getValue() ? rise : fall));
+    return values;
 }
 
 Extremes tankExtremes (const tank::HalfLayout& layout, double from, double to, double depthMs, double fall)
 {
     Extremes e;
-    const auto sizes = slewedSizes (from, to, tank::sizeRiseCoefficient, fall);
+    const auto sizes = slewedValues (from, to, tank::sizeRiseCoefficient, fall);
     for (const auto& taps : extremeTaps (depthMs))
         for (double size : sizes)
             for (double delay : tank::stepDelays (layout, taps, size, sampleRate))
@@ -75,7 +75,7 @@ Extremes tankExtremes (const tank::HalfLayout& layout, double from, double to, d
 Extremes diffuserExtremes (double from, double to, double depthMs)
 {
     Extremes e;
-    const auto sizes = slewedSizes (from, to, diffuser::sizeSlewCoefficient, diffuser::sizeSlewCoefficient);
+    const auto sizes = slewedValues (from, to, diffuser::sizeSlewCoefficient, diffuser::sizeSlewCoefficient);
     for (double modulation : { 0.0, depthMs })
         for (double size : sizes)
             for (const auto* chain : { &diffuser::chainATaps, &diffuser::chainBTaps })
@@ -138,6 +138,23 @@ TEST (DelayBounds, DiffuserLinesAgainstTheirGlides)
     }
 }
 
+// The pre-delay glides with its own coefficient and no modulation, in ms: 0 to 500 from the patch, and
+// beyond the line's second.
+TEST (DelayBounds, DiffuserPreDelayAgainstItsGlides)
+{
+    constexpr std::pair<double, double> preDelayGlides[] = { { 0.0, 500.0 }, { 500.0, 0.0 }, { 250.0, 250.0 },
+                                                             { 900.0, 1500.0 }, { 1500.0, 900.0 } };
+    for (const auto& [from, to] : preDelayGlides)
+    {
+        Extremes e;
+        for (double ms : slewedValues (from, to, diffuser::preDelaySlewCoefficient, diffuser::preDelaySlewCoefficient))
+            e.take (ms * sampleRate * 0.001);
+        for (double room : { -0.5, 0.0, 0.5, 2.5, 100.0 })
+            EXPECT_EQ (diffuser::blockPreDelaysWithinLine (from, to, sampleRate, e.longest + room), room >= 2.5)
+                << "from " << from << " to " << to << " ms, room " << room;
+    }
+}
+
 // Controls that bound nothing prove nothing, however long the lines.
 TEST (DelayBounds, NoProofForNonFiniteOrNegativeControls)
 {
@@ -154,6 +171,10 @@ TEST (DelayBounds, NoProofForNonFiniteOrNegativeControls)
         EXPECT_FALSE (tank::blockDelaysAtMost (tank::leftLayout, g.from, g.to, g.depthMs, samplesPerMs, lines)) << where;
         EXPECT_FALSE (tank::blockDelaysAbove (tank::leftLayout, g.from, g.to, g.depthMs, samplesPerMs, 0.0)) << where;
         EXPECT_FALSE (diffuser::blockDelaysWithinLines (g.from, g.to, g.depthMs, sampleRate, lines)) << where;
+        if (g.depthMs == 1.0)
+        {
+            EXPECT_FALSE (diffuser::blockPreDelaysWithinLine (g.from, g.to, sampleRate, lines)) << where;
+        }
     }
 }
 
