@@ -2,6 +2,7 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
+#include "reverb/DelayBounds.h"
 #include "reverb/DoublePair.h"
 #include "reverb/DoubleQuad.h"
 #include "reverb/GenDelay.h"
@@ -26,7 +27,15 @@ struct Avx2Lanes
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
-        const auto at = positions (delays, bases, mask, maxDelay);
+        read4 (lines, delays, bases, mask, maxDelay, out, ClampedDelays());
+    }
+
+    /// read4 with the delays clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN).
+    template <class Delays>
+    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
+                       double maxDelay, double* out, Delays) noexcept
+    {
+        const auto at = positions<Delays> (delays, bases, mask, maxDelay);
         // The four reads' first frames as addresses, added side by side.
         const __m256i offsets = _mm256_slli_epi64 (_mm256_cvtepi32_epi64 (at.index), 3);
         alignas (32) const double* starts[4];
@@ -41,14 +50,30 @@ struct Avx2Lanes
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
                           double maxDelay, double* out) noexcept
     {
-        readRun (line, delays, bases, mask, maxDelay).store (out);
+        readRun (line, delays, bases, mask, maxDelay, ClampedDelays()).store (out);
+    }
+
+    /// readRun4 with the delays clamped or proven, as read4 takes them.
+    template <class Delays>
+    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                          double maxDelay, double* out, Delays) noexcept
+    {
+        readRun (line, delays, bases, mask, maxDelay, Delays()).store (out);
     }
 
     /// readRun4 with the reads left in the register.
     static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
                          double maxDelay) noexcept
     {
-        const auto at = positions (delays, bases, mask, maxDelay);
+        return readRun (line, delays, bases, mask, maxDelay, ClampedDelays());
+    }
+
+    /// readRun with the delays clamped or proven, as read4 takes them.
+    template <class Delays>
+    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                         double maxDelay, Delays) noexcept
+    {
+        const auto at = positions<Delays> (delays, bases, mask, maxDelay);
         // The indices are masked, so never negative: taken as unsigned, they need no sign extension.
         const double* const first = line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (at.index));
         // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
@@ -167,11 +192,13 @@ private:
         __m256d f;
     };
 
+    template <class Delays>
     static Positions positions (const double* delays, const double* bases, std::int32_t mask, double maxDelay) noexcept
     {
-        const __m256d clamped = _mm256_min_pd (_mm256_max_pd (_mm256_loadu_pd (delays), _mm256_set1_pd (1.0)),
-                                               _mm256_set1_pd (maxDelay));
-        const __m256d position = _mm256_sub_pd (_mm256_loadu_pd (bases), clamped);
+        __m256d delay = _mm256_loadu_pd (delays);
+        if constexpr (Delays::clamps)
+            delay = _mm256_min_pd (_mm256_max_pd (delay, _mm256_set1_pd (1.0)), _mm256_set1_pd (maxDelay));
+        const __m256d position = _mm256_sub_pd (_mm256_loadu_pd (bases), delay);
         const __m256d whole = _mm256_round_pd (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         return { _mm_and_si128 (_mm256_cvttpd_epi32 (whole), _mm_set1_epi32 (mask)), _mm256_sub_pd (position, whole) };
     }

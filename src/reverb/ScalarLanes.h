@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reverb/DelayBounds.h"
 #include "reverb/DoublePair.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
@@ -29,9 +30,19 @@ struct ScalarLanes
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                        double maxDelay, double* out) noexcept
     {
+        read4 (lines, delays, bases, mask, maxDelay, out, ClampedDelays());
+    }
+
+    /** read4 with the delays clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay],
+        none NaN; elsewhere than on x86-64 they are clamped anyway, which then changes nothing).
+    */
+    template <class Delays>
+    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
+                       double maxDelay, double* out, Delays) noexcept
+    {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        read2 (lines, delays, bases, mask, maxDelay).store (out);
-        read2 (lines + 2, delays + 2, bases + 2, mask, maxDelay).store (out + 2);
+        read2<Delays> (lines, delays, bases, mask, maxDelay).store (out);
+        read2<Delays> (lines + 2, delays + 2, bases + 2, mask, maxDelay).store (out + 2);
 #else
         for (int k = 0; k < 4; ++k)
             out[k] = GenDelay::interpolate (lines[k], static_cast<std::int64_t> (bases[k]) - mask - 1, mask, maxDelay,
@@ -43,16 +54,32 @@ struct ScalarLanes
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
                           double maxDelay, double* out) noexcept
     {
-        readRun (line, delays, bases, mask, maxDelay).store (out);
+        readRun (line, delays, bases, mask, maxDelay, ClampedDelays()).store (out);
+    }
+
+    /// readRun4 with the delays clamped or proven, as read4 takes them.
+    template <class Delays>
+    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                          double maxDelay, double* out, Delays) noexcept
+    {
+        readRun (line, delays, bases, mask, maxDelay, Delays()).store (out);
     }
 
     /// readRun4 with the reads left in registers.
     static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
                          double maxDelay) noexcept
     {
+        return readRun (line, delays, bases, mask, maxDelay, ClampedDelays());
+    }
+
+    /// readRun with the delays clamped or proven, as read4 takes them.
+    template <class Delays>
+    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                         double maxDelay, Delays) noexcept
+    {
 #if HALCYRA_DOUBLE_PAIR_SSE2
-        const auto low = positions2 (delays, bases, maxDelay);
-        const auto high = positions2 (delays + 2, bases + 2, maxDelay);
+        const auto low = positions2<Delays> (delays, bases, maxDelay);
+        const auto high = positions2<Delays> (delays + 2, bases + 2, maxDelay);
         const __m128i index = _mm_and_si128 (_mm_unpacklo_epi64 (low.whole, high.whole), _mm_set1_epi32 (mask));
         const double* const first = frame (line, index);
         // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
@@ -70,17 +97,18 @@ struct ScalarLanes
 #else
         const double* const lines[4] { line, line, line, line };
         double reads[4];
-        read4 (lines, delays, bases, mask, maxDelay, reads);
+        read4 (lines, delays, bases, mask, maxDelay, reads, Delays());
         return Quad::load (reads);
 #endif
     }
 
 #if HALCYRA_DOUBLE_PAIR_SSE2
     /// Two reads, one line per lane, with the operations of GenDelay::interpolate in the same order.
+    template <class Delays = ClampedDelays>
     static DoublePair read2 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
                              double maxDelay) noexcept
     {
-        const auto at = positions2 (delays, bases, maxDelay);
+        const auto at = positions2<Delays> (delays, bases, maxDelay);
         const __m128i index = _mm_and_si128 (at.whole, _mm_set1_epi32 (mask));
         return weighPair (frame (lines[0], index), frame (lines[1], _mm_srli_si128 (index, 4)), at.f);
     }
@@ -169,10 +197,13 @@ private:
         DoublePair f;
     };
 
+    template <class Delays>
     static Positions positions2 (const double* delays, const double* bases, double maxDelay) noexcept
     {
-        const __m128d clamped = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays), _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
-        const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), clamped);
+        __m128d delay = _mm_loadu_pd (delays);
+        if constexpr (Delays::clamps)
+            delay = _mm_min_pd (_mm_max_pd (delay, _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
+        const __m128d position = _mm_sub_pd (_mm_loadu_pd (bases), delay);
         // Positive and below 2^31, so 32-bit truncation is floor.
         const __m128i whole = _mm_cvttpd_epi32 (position);
         return { whole, DoublePair (_mm_sub_pd (position, _mm_cvtepi32_pd (whole))) };

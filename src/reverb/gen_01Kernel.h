@@ -3,6 +3,7 @@
 // The tank's shared-ring loop. Templates only: each kernel translation unit instantiates it with its own
 // Lanes, under its own code-generation options.
 
+#include "reverb/DelayBounds.h"
 #include "reverb/DoublePair.h"
 #include "reverb/SampleRuns.h"
 #include "reverb/SharedLfoTaps.h"
@@ -249,11 +250,29 @@ constexpr double shortestNominalMs (const HalfLayout& layout) noexcept
 inline bool blockDelaysAbove (const HalfLayout& layout, double from, double to, double depthMs, double samplesPerMs,
                               double shortest) noexcept
 {
-    const double smallest = std::min (from, to);
-    if (! (std::isfinite (from) && std::isfinite (to) && std::isfinite (depthMs) && smallest >= 0.0 && depthMs >= 0.0))
+    if (! controlsBoundDelays (from, to, depthMs))
         return false;
     // A sample to spare for the roundings of the delays themselves.
-    return (shortestNominalMs (layout) * smallest - depthMs) * samplesPerMs > shortest + 1.0;
+    return (shortestNominalMs (layout) * std::min (from, to) - depthMs) * samplesPerMs > shortest + 1.0;
+}
+
+/// The longest step of a half at size 1 without modulation, in ms. An offset step is shorter than its
+/// main all-pass: the delay it subtracts is not negative where the size and the depth are not.
+constexpr double longestNominalMs (const HalfLayout& layout) noexcept
+{
+    double ms = layout.steps[0].nominalMs;
+    for (const auto& step : layout.steps)
+        ms = step.nominalMs > ms ? step.nominalMs : ms;
+    return ms;
+}
+
+/// Whether no delay of a half exceeds `longest` samples for a whole block, under blockDelaysAbove's
+/// conditions: the longest step at the larger of the sizes, plus the whole depth.
+inline bool blockDelaysAtMost (const HalfLayout& layout, double from, double to, double depthMs, double samplesPerMs,
+                               double longest) noexcept
+{
+    return controlsBoundDelays (from, to, depthMs)
+        && longestBlockDelay (longestNominalMs (layout), from, to, depthMs, samplesPerMs) <= longest;
 }
 
 /// Where the kernel keeps its view of the lines: their storage by slot and the shared ring.
@@ -271,15 +290,22 @@ struct Rings
     /// Whether the longest delay leaves room for runs: above their shortest delay, and within the ring.
     bool maxDelaySuitsRuns() const noexcept { return maxDelay > shortestRunDelay && maxDelay <= mask; }
 
-    /** Whether a run may read all its samples before writing any: a delay above j + 3 keeps every frame a
-        read of sample j touches clear of the frames samples 0 to j write, and one within the ring keeps it
-        clear of their copies a ring earlier. False for NaN delays.
+    /** Whether a run may read all its samples before writing any, without the reads' clamps: a delay above
+        j + 3 keeps every frame a read of sample j touches clear of the frames samples 0 to j write, and one
+        below the longest (so within the ring) keeps it clear of their copies a ring earlier; between the
+        two, the clamps would change nothing. False for NaN delays.
     */
     template <class Quad>
     bool runReadsOnlyOlderSamples (const double (&delays)[usedSlots][runLength]) const noexcept
     {
         bool clear = maxDelaySuitsRuns();
-        forEachIndex<usedSlots> ([&] (auto slot) { clear &= allAbove (Quad::load (delays[slot]), shortestRunDelay); });
+        const Quad longest (maxDelay);
+        forEachIndex<usedSlots> ([&] (auto slot)
+        {
+            const auto delay = Quad::load (delays[slot]);
+            // The difference is above 0 exactly where the delay is below the longest.
+            clear &= allAbove (delay, shortestRunDelay) & allAbove (longest - delay, 0.0);
+        });
         return clear;
     }
 };
@@ -399,9 +425,10 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         b.out2[i] = wet.second();
     };
 
-    // A run of samples whose reads all lie before it: one read per line for the whole run. From the
-    // first delay step on, the chains take nothing from the run's inputs, so each half's run goes through
-    // them as one vector; the steps before, and the filters, go sample by sample.
+    // A run of samples whose reads all lie before it and whose delays all lie within the lines: one read
+    // per line for the whole run, without the clamps. From the first delay step on, the chains take nothing
+    // from the run's inputs, so each half's run goes through them as one vector; the steps before, and the
+    // filters, go sample by sample.
     const auto renderRun = [&] (std::size_t offset)
     {
         // Once a cache line of samples.
@@ -417,7 +444,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         double reads[usedSlots][runLength];
         forEachIndex<usedSlots> ([&] (auto slot)
         {
-            Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot]);
+            Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot], ProvenDelays());
         });
 
         // The inputs before any output, and in the order of the reference path, in case out3 aliases in2.
@@ -494,12 +521,16 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
                     line[at + r.mask + 1] = line[at];
     };
 
-    // Once the sizes have grown past the start, whole blocks pass without a look at every run's delays.
+    // Once the sizes have grown past the start, whole blocks pass without a look at every run's delays:
+    // a block's delays known to stay above the runs' shortest and within the lines.
     const double samplesPerMs = sampleRate / 1000.0;
+    const auto halfIsClear = [&] (const HalfLayout& layout, const ParamSlew& size)
+    {
+        return blockDelaysAbove (layout, size.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay)
+            && blockDelaysAtMost (layout, size.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, r.maxDelay);
+    };
     const bool everyRunReadsOnlyOlderSamples =
-        r.maxDelaySuitsRuns()
-        && blockDelaysAbove (leftLayout, leftSizeSlew.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay)
-        && blockDelaysAbove (rightLayout, rightSizeSlew.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay);
+        r.maxDelaySuitsRuns() && halfIsClear (leftLayout, leftSizeSlew) && halfIsClear (rightLayout, rightSizeSlew);
     const auto batched = [&] { return everyRunReadsOnlyOlderSamples || r.runReadsOnlyOlderSamples<Quad> (delays); };
     renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample,
                              [&] (std::size_t count) { r.ring = r.positionAhead (count); });

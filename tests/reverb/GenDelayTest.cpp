@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -138,7 +140,8 @@ bool sameBits (double a, double b)
 }
 
 // The kernels read four at a time and, at a block's odd samples, one at a time: on one lane type every
-// form must give the same bits, or the output would depend on the block size. Across lane types (one
+// form must give the same bits, or the output would depend on the block size; so must the forms without
+// the clamps, wherever every delay lies within [1, maxDelay], up to both ends. Across lane types (one
 // rounding in mulAdd or two) the reads agree closely with the line's own.
 TEST (LaneReads, EveryFormGivesTheSameBitsAndAgreesWithTheLine)
 {
@@ -157,6 +160,7 @@ TEST (LaneReads, EveryFormGivesTheSameBitsAndAgreesWithTheLine)
         { 61, { 2.75, 2.75, 2.75, 2.75 } },  // the run wraps around the ring's end
         { 0, { 0.0, -3.0, nan, 1.0e9 } },    // clamped to one sample and to the longest delay
         { 30, { 47.999, 1.0, 17.0, 3.5 } },
+        { 62, { 1.0, 48.0, 1.0, 48.0 } },    // at both ends of the range, across the ring's end
     };
     for (const auto& lanes : test::laneEntryPointsOfThisCpu())
         for (const auto& run : runs)
@@ -167,6 +171,19 @@ TEST (LaneReads, EveryFormGivesTheSameBitsAndAgreesWithTheLine)
             lanes.readRun4 (storage[0].data(), run.delays, bases, mask, maxDelay, oneLine);
             const double* const alternating[4] { storage[0].data(), storage[1].data(), storage[0].data(), storage[1].data() };
             lanes.read4 (alternating, run.delays, bases, mask, maxDelay, twoLines);
+            const bool withinRange = std::all_of (std::begin (run.delays), std::end (run.delays),
+                                                  [&] (double d) { return d >= 1.0 && d <= maxDelay; });
+            if (withinRange)
+            {
+                double oneLineProven[4], twoLinesProven[4];
+                lanes.readRun4Proven (storage[0].data(), run.delays, bases, mask, maxDelay, oneLineProven, ProvenDelays());
+                lanes.read4Proven (alternating, run.delays, bases, mask, maxDelay, twoLinesProven, ProvenDelays());
+                for (int j = 0; j < 4; ++j)
+                {
+                    EXPECT_TRUE (sameBits (oneLineProven[j], oneLine[j])) << lanes.name << ", ring " << run.ring << ", lane " << j;
+                    EXPECT_TRUE (sameBits (twoLinesProven[j], twoLines[j])) << lanes.name << ", ring " << run.ring << ", lane " << j;
+                }
+            }
 
             for (int j = 0; j < 4; ++j)
             {

@@ -20,8 +20,8 @@ using Thousandths4 = void (*) (const double* x, double* out) noexcept;
 template <class Lanes>
 LaneEntryPoints entryPointsOf (const char* name, Thousandths4 thousandths4, bool dividesEveryDouble)
 {
-    return { name, &Lanes::read4, &Lanes::readRun4, &Lanes::read1, &Lanes::taps4, &Lanes::tanh4, thousandths4,
-             dividesEveryDouble };
+    return { name, &Lanes::read4, &Lanes::readRun4, &Lanes::read1, &Lanes::read4, &Lanes::readRun4, &Lanes::taps4,
+             &Lanes::tanh4, thousandths4, dividesEveryDouble };
 }
 
 // divide takes and returns its lanes' own quads: each wrapper is built for the CPU its lanes need. The

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
+#include "reverb/DelayBounds.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,11 @@ struct LaneEntryPoints
     void (*readRun4) (const double* line, const double* delays, const double* bases, std::int32_t mask,
                       double maxDelay, double* out) noexcept;
     double (*read1) (const double* line, std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept;
+    /// read4 and readRun4 without the clamps, for delays within [1, maxDelay].
+    void (*read4Proven) (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
+                         double maxDelay, double* out, ProvenDelays) noexcept;
+    void (*readRun4Proven) (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                            double maxDelay, double* out, ProvenDelays) noexcept;
     void (*taps4) (const CosineTable& table, const double* phases, double depthMs, double* out) noexcept;
     void (*tanh4) (const double* x, double* out) noexcept;
     /// The lanes' divide by 1000, as the tank turns milliseconds into samples.
