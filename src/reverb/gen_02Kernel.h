@@ -56,14 +56,18 @@ struct Rings
 };
 
 /** Whether a run may read all its samples before writing any: every read of sample j stays clear of the
-    slots written by the samples before it (which lie less than j + 3 samples back). NaN delays read at 1.
+    slots written by the samples before it (which lie less than j + 3 samples back), and within the lines, so
+    that its reads need no clamp. False for NaN delays.
 */
 template <class Quad>
 bool runReadsOnlyOlderSamples (const double (&delays)[lineCount][runLength], double maxDelay) noexcept
 {
     bool clear = maxDelay > runClearance;
     for (const auto& line : delays)
-        clear &= allAbove (Quad::load (line), runClearance);
+    {
+        const auto d = Quad::load (line);
+        clear &= allAbove (d, runClearance) & allAbove (Quad (maxDelay) - d, 0.0);
+    }
     return clear;
 }
 
@@ -170,7 +174,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     r.maxDelay = static_cast<double> (preDelayLine.getMaxDelay());
     r.ring = preDelayLine.getReadIndex();
     const std::int64_t firstRing = r.ring;
-    const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
+    const bool runsClear = blockRunsReadOnlyOlderSamples (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay)
+                        && blockDelaysWithinLines (size.getValue(), c.size, c.lfoDepthMs, rate, r.maxDelay);
 
     // Every line's length at the size (o * nominal ms) for the samples of a run: once for the whole block
     // when the size is at rest, else at every run. Two arrays, so that neither is carried from run to run:
@@ -315,7 +320,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         {
             double delay[runLength];
             delaysOf (l).store (delay);
-            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads[l]);
+            Lanes::readRun4 (r.lines[l], delay, bases, r.mask, r.maxDelay, reads[l], ProvenDelays());
         }, std::make_index_sequence<lineCount>());
 
         const auto section = [&] (std::size_t l, Quad x)
