@@ -37,9 +37,11 @@ void BenchSummary::ReportRuns (const std::vector<Run>& runs)
 
         usesMedians = usesMedians || isMedian;
         const auto counter = [&run] (const char* name) { return run.counters.at (name).value; };
+        const auto ratio = run.counters.find ("ratio");
         const auto nanoseconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1.0e9;
         figures[run.run_name.function_name].push_back ({ counter ("rate"), counter ("frames"), counter ("instances"),
-                                                         counter ("converting") != 0.0, nanoseconds });
+                                                         counter ("converting") != 0.0, nanoseconds,
+                                                         ratio != run.counters.end() ? ratio->second.value : 0.0 });
     }
 }
 
@@ -49,6 +51,16 @@ const BenchSummary::Figure* BenchSummary::find (const std::string& family, doubl
     if (const auto found = figures.find (family); found != figures.end())
         for (const auto& figure : found->second)
             if (figure.sampleRate == sampleRate && figure.frames == frames && figure.converting == converting)
+                return &figure;
+
+    return nullptr;
+}
+
+const BenchSummary::Figure* BenchSummary::findInstances (const std::string& family, double instances) const
+{
+    if (const auto found = figures.find (family); found != figures.end())
+        for (const auto& figure : found->second)
+            if (figure.sampleRate == referenceRate && figure.frames == referenceBlock && figure.instances == instances)
                 return &figure;
 
     return nullptr;
@@ -95,6 +107,17 @@ void BenchSummary::Finalize()
                               "%.0f x real time each, %.2f times the cost of one instance alone\n",
                       eight->nanosecondsPerSample(), eight->realTimeFactor(),
                       eight->nanosecondsPerSample() / single->nanosecondsPerSample());
+
+    if (const auto* paired = find ("BM_EightInstancesAgainstOne", referenceRate, referenceBlock); paired != nullptr)
+        std::fprintf (stdout, "8 instances against 1 alone in alternating slices (48 kHz, 512 frames): %.2f times the cost "
+                              "(median of the pairs' ratios)\n",
+                      paired->ratio);
+
+    const auto* coreAlone = find ("BM_ReverbCore", referenceRate, referenceBlock);
+    if (const auto* cores = findInstances ("BM_ReverbCoresSideBySide", 8); coreAlone != nullptr && cores != nullptr)
+        std::fprintf (stdout, "8 reverb cores side by side (48 kHz, 512 frames): %.1f ns per stereo sample each, "
+                              "%.2f times the cost of one core alone\n",
+                      cores->nanosecondsPerSample(), cores->nanosecondsPerSample() / coreAlone->nanosecondsPerSample());
 
     if (const auto* converting = find ("BM_Processor", referenceRate, referenceBlock, true); single != nullptr && converting != nullptr)
         std::fprintf (stdout, "\"ADC>DAC\" on (48 kHz, 512 frames): %.1f ns per stereo sample, %.2f times the cost with it off\n",

@@ -20,7 +20,8 @@ struct MemoryFigure
     and rate the cost per stereo sample and the real-time factor, medians when repetitions ran.
 
     The benchmarks it reads report four counters: "rate" (Hz), "frames" (per instance and iteration),
-    "instances" (processors run per iteration) and "converting" (1 with "ADC>DAC" on).
+    "instances" (processors run per iteration) and "converting" (1 with "ADC>DAC" on); one that compares
+    costs within its own iterations adds "ratio".
 */
 class BenchSummary final : public benchmark::BenchmarkReporter
 {
@@ -39,6 +40,7 @@ private:
         double instances;
         bool converting;
         double nanosecondsPerIteration;
+        double ratio; ///< a benchmark's own "ratio" counter, 0 without one
 
         double nanosecondsPerSample() const { return nanosecondsPerIteration / (frames * instances); }
         /// Seconds of audio one instance renders per second of one core.
@@ -47,6 +49,8 @@ private:
 
     void printGrid (const std::string& title, const std::string& family, const std::string& relativeTo);
     const Figure* find (const std::string& family, double sampleRate, double frames, bool converting = false) const;
+    /// The figure with `instances` at 48 kHz and 512 frames.
+    const Figure* findInstances (const std::string& family, double instances) const;
 
     std::vector<MemoryFigure> memory;
     std::map<std::string, std::vector<Figure>> figures; ///< by benchmark function name

@@ -4,10 +4,12 @@
 //   valgrind --tool=callgrind --toggle-collect='halcyra::bench::measuredBlocks*' halcyra_instruction_count core 2
 //
 // counts only the measured blocks; the instructions callgrind collects over the stereo samples printed on
-// the last line are the count per stereo sample.
+// the last line are the count per stereo sample. INSTANCES renderers take turns block by block, as
+// instances in one host do, for simulating what they cost each other in the caches (cachegrind).
 //
-//   halcyra_instruction_count core PATH [BLOCKS]   the diffuser and the tank; PATH 0 reference, 1 baseline, 2 AVX2
-//   halcyra_instruction_count patch [BLOCKS]       the whole patch at the plug-in's host defaults
+//   halcyra_instruction_count core PATH [BLOCKS [INSTANCES]]   the diffuser and the tank; PATH 0 reference,
+//                                                              1 baseline, 2 AVX2
+//   halcyra_instruction_count patch [BLOCKS [INSTANCES]]       the whole patch at the plug-in's host defaults
 
 #include "PatchSetup.h"
 
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace halcyra::bench
 {
@@ -77,11 +80,19 @@ struct PatchRenderer final : BlockRenderer
     PreparedPatch patch { sampleRate, blockSize };
 };
 
-/// The blocks callgrind is told to count; kept out of line so that its name marks them.
-__attribute__ ((noinline)) void measuredBlocks (BlockRenderer& renderer, int count)
+using Renderers = std::vector<std::unique_ptr<BlockRenderer>>;
+
+void renderInTurn (Renderers& renderers, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
-        renderer.renderBlock();
+        for (auto& renderer : renderers)
+            renderer->renderBlock();
+}
+
+/// The blocks callgrind is told to count; kept out of line so that its name marks them.
+__attribute__ ((noinline)) void measuredBlocks (Renderers& renderers, int count)
+{
+    renderInTurn (renderers, count);
 }
 
 int run (int argc, char** argv)
@@ -90,38 +101,35 @@ int run (int argc, char** argv)
     const bool patch = argc >= 2 && std::strcmp (argv[1], "patch") == 0;
     const int countArgument = core ? 3 : 2;
     const int count = argc > countArgument ? std::atoi (argv[countArgument]) : 50;
+    const int instances = argc > countArgument + 1 ? std::atoi (argv[countArgument + 1]) : 1;
 
-    if (! (core || patch) || count < 1)
+    if (! (core || patch) || count < 1 || instances < 1)
     {
-        std::fprintf (stderr, "usage: %s core PATH [BLOCKS] | patch [BLOCKS]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s core PATH [BLOCKS [INSTANCES]] | patch [BLOCKS [INSTANCES]]\n", argv[0]);
         return 2;
     }
 
     const ScopedFlushDenormals noDenormals;
-    std::unique_ptr<BlockRenderer> renderer;
+    const auto kernel = static_cast<ReverbKernel> (core ? std::atoi (argv[2]) : 0);
+    if (core && ! isKernelSupported (kernel))
+    {
+        std::printf ("path %s does not run on this CPU\n", argv[2]);
+        return 3;
+    }
 
-    if (core)
-    {
-        const auto kernel = static_cast<ReverbKernel> (std::atoi (argv[2]));
-        if (! isKernelSupported (kernel))
-        {
-            std::printf ("path %s does not run on this CPU\n", argv[2]);
-            return 3;
-        }
-        renderer = std::make_unique<CoreRenderer> (kernel);
-    }
-    else
-    {
-        renderer = std::make_unique<PatchRenderer>();
-    }
+    Renderers renderers;
+    for (int i = 0; i < instances; ++i)
+        if (core)
+            renderers.push_back (std::make_unique<CoreRenderer> (kernel));
+        else
+            renderers.push_back (std::make_unique<PatchRenderer>());
 
     // About two seconds, as the benchmarks warm up: into a full tail, and past the glides of size and
     // pre-delay until their slews come to rest, which the kernels then stop stepping.
-    for (int i = 0; i < 200; ++i)
-        renderer->renderBlock();
+    renderInTurn (renderers, 200);
 
-    measuredBlocks (*renderer, count);
-    std::printf ("stereo samples: %d\n", count * (int) blockSize);
+    measuredBlocks (renderers, count);
+    std::printf ("stereo samples: %d\n", count * instances * (int) blockSize);
     return 0;
 }
 

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -196,6 +198,69 @@ void BM_EightInstances (benchmark::State& state)
     reportCounters (state, sampleRate, blockSize, count);
 }
 
+/** Eight instances against one alone, in alternating slices of the same number of blocks timed pair by pair:
+    the ratio of each pair's times is what eight instances cost each other, and load elsewhere on the machine
+    moves it far less than it moves two benchmarks run seconds apart. The one alone first renders unmeasured
+    blocks, long enough for all it reads back to have been written since the eight ran.
+*/
+void BM_EightInstancesAgainstOne (benchmark::State& state)
+{
+    constexpr int count = 8, warmUpBlocks = 32, measuredBlocks = 64;
+    using Clock = std::chrono::steady_clock;
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    Instance alone (sampleRate, blockSize);
+    std::vector<std::unique_ptr<Instance>> instances;
+
+    for (int i = 0; i < count; ++i)
+        instances.push_back (std::make_unique<Instance> (sampleRate, blockSize));
+
+    std::vector<double> ratios;
+    for (auto _ : state)
+    {
+        alone.render (warmUpBlocks, true);
+        const auto start = Clock::now();
+        alone.render (measuredBlocks, true);
+        const auto aloneDone = Clock::now();
+        for (int round = 0; round < measuredBlocks / count; ++round)
+            for (auto& instance : instances)
+                instance->renderBlock (true);
+        const auto eightDone = Clock::now();
+
+        // An iteration's time is one round's, each of the eight rendering a block, as BM_EightInstances times it.
+        const std::chrono::duration<double> eightTime = eightDone - aloneDone;
+        state.SetIterationTime (eightTime.count() * count / measuredBlocks);
+        ratios.push_back (eightTime / (aloneDone - start));
+    }
+
+    std::nth_element (ratios.begin(), ratios.begin() + (std::ptrdiff_t) ratios.size() / 2, ratios.end());
+    reportCounters (state, sampleRate, blockSize, count);
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
+/// Reverb cores taking turns block by block, as BM_EightInstances runs processors: what the cores alone cost
+/// each other (together their lines outgrow the private caches), against BM_ReverbCore's one.
+void BM_ReverbCoresSideBySide (benchmark::State& state)
+{
+    const auto count = (int) state.range (2);
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    const juce::ScopedNoDenormals noDenormals;
+    std::vector<std::unique_ptr<ReverbCore>> cores;
+
+    for (int i = 0; i < count; ++i)
+        cores.push_back (std::make_unique<ReverbCore> (sampleRate, blockSize));
+
+    for (auto _ : state)
+        for (auto& core : cores)
+        {
+            core->process();
+            benchmark::DoNotOptimize (core->wet1.data());
+        }
+
+    reportCounters (state, sampleRate, blockSize, count);
+}
+
 /// Silence long after the input stopped: costs what noise costs unless something saves or stalls.
 void BM_SilenceAfterTail (benchmark::State& state)
 {
@@ -218,6 +283,9 @@ BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512
 BENCHMARK (BM_Processor)->Args ({ 48000, 512, 1 });
 BENCHMARK (BM_ReverbCore)->ArgsProduct ({ { 44100, 48000, 96000 }, { 32, 128, 512, 2048 } });
 BENCHMARK (BM_EightInstances)->Args ({ 48000, 512 });
+// A fixed count: an iteration renders 160 blocks, which takes far longer than the one round it reports.
+BENCHMARK (BM_EightInstancesAgainstOne)->Args ({ 48000, 512 })->UseManualTime()->Iterations (40);
+BENCHMARK (BM_ReverbCoresSideBySide)->ArgsProduct ({ { 48000 }, { 512 }, { 2, 4, 8 } });
 BENCHMARK (BM_SilenceAfterTail)->Args ({ 48000, 512 });
 
 std::size_t readResidentBytes()

@@ -130,14 +130,14 @@ public:
 
     static constexpr std::int64_t mirrorFrames = 3;
 
-    /** Asks for the frames a kernel will touch `prefetchAhead` samples after ring position `ring`: the write
-        slot and the read at `delay`. The lines stream through memory far apart from each other; with
-        several instances running, their frames come from the outer caches unless fetched ahead.
+    /** Asks for the write slot `prefetchAhead` samples after ring position `ring`. It was last written a
+        whole ring ago, so it comes from the outer caches or memory, and with several instances running a
+        store that waits for it holds up the rest. The reads need no such help: alone, an instance finds
+        them in its own caches, and among several, fetching them ahead as well gained little for what it
+        cost in instructions.
     */
-    static void prefetch (const double* data, std::int64_t ring, std::int32_t mask, double maxDelay, double delay) noexcept
+    static void prefetch (const double* data, std::int64_t ring, std::int32_t mask) noexcept
     {
-        const auto back = static_cast<std::int64_t> (clampDelay (delay, maxDelay));
-        prefetchFrame (data + ((ring + prefetchAhead - back) & mask));
         prefetchFrame (data + ((ring + prefetchAhead) & mask));
     }
 
@@ -166,7 +166,11 @@ public:
 private:
     static void prefetchFrame (const double* frame) noexcept
     {
-#if defined(__GNUC__) || defined(__clang__)
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+        // Not __builtin_prefetch (nor _mm_prefetch, which is made of it): gcc 12 silently drops it from the
+        // block kernels.
+        asm volatile ("prefetcht0 %0" : : "m" (*frame));
+#elif defined(__GNUC__) || defined(__clang__)
         __builtin_prefetch (frame);
 #elif defined(_M_X64) || defined(_M_IX86)
         _mm_prefetch (reinterpret_cast<const char*> (frame), _MM_HINT_T0);

@@ -435,7 +435,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
             forEachIndex<usedSlots> ([&] (auto slot)
             {
-                GenDelay::prefetch (r.lines.data[slot], r.ring, r.mask, r.maxDelay, delays[slot][0]);
+                GenDelay::prefetch (r.lines.data[slot], r.ring, r.mask);
             });
 
         double bases[runLength];

@@ -305,13 +305,10 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // run is contiguous in the rings comes as a type, so each form stores without a test per line.
     const auto renderRun = [&] (std::size_t offset, auto contiguous, const double* bases)
     {
-        // Once a cache line of samples, at the first sample's delays.
+        // Once a cache line of samples.
         if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
-            forEachIndex ([&] (auto l)
-            {
-                GenDelay::prefetch (r.lines[l], r.ring, r.mask, r.maxDelay,
-                                    delaySamples (taps.ms[lineTaps[l].phaseIndex][0], sizedMs[l][0], rate));
-            }, std::make_index_sequence<lineCount>());
+            forEachIndex ([&] (auto l) { GenDelay::prefetch (r.lines[l], r.ring, r.mask); },
+                          std::make_index_sequence<lineCount>());
 
         // All sixteen lines' reads first: they need no value of the chains, and apart, each part's constants
         // fit the registers (SSE2 has sixteen), where together they spilled in every section.
