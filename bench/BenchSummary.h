@@ -19,9 +19,9 @@ struct MemoryFigure
 /** Prints the benchmark's results as a few short tables for people rather than programs: per block size
     and rate the cost per stereo sample and the real-time factor, medians when repetitions ran.
 
-    The benchmarks it reads report four counters: "rate" (Hz), "frames" (per instance and iteration),
-    "instances" (processors run per iteration) and "converting" (1 with "ADC>DAC" on); one that compares
-    costs within its own iterations adds "ratio".
+    The benchmarks it reads report five counters: "rate" (Hz), "frames" (per instance and iteration),
+    "instances" (processors run per iteration), "converting" (1 with "ADC>DAC" on) and "ratio" (what one
+    that compares costs within its own iterations found; 0 in the others).
 */
 class BenchSummary final : public benchmark::BenchmarkReporter
 {

@@ -105,12 +105,15 @@ struct Instance
     NoiseSource noise;
 };
 
-void reportCounters (benchmark::State& state, double sampleRate, int frames, int instances, bool converting = false)
+/// Every run reports every counter (the CSV output insists); `ratio` is 0 where a run compares nothing.
+void reportCounters (benchmark::State& state, double sampleRate, int frames, int instances, bool converting = false,
+                     double ratio = 0.0)
 {
     state.counters["rate"] = sampleRate;
     state.counters["frames"] = frames;
     state.counters["instances"] = instances;
     state.counters["converting"] = converting ? 1 : 0;
+    state.counters["ratio"] = ratio;
 }
 
 void BM_Processor (benchmark::State& state)
@@ -234,8 +237,7 @@ void BM_EightInstancesAgainstOne (benchmark::State& state)
     }
 
     std::nth_element (ratios.begin(), ratios.begin() + (std::ptrdiff_t) ratios.size() / 2, ratios.end());
-    reportCounters (state, sampleRate, blockSize, count);
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    reportCounters (state, sampleRate, blockSize, count, false, ratios.empty() ? 0.0 : ratios[ratios.size() / 2]);
 }
 
 /// Reverb cores taking turns block by block, as BM_EightInstances runs processors: what the cores alone cost

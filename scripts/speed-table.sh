@@ -128,6 +128,8 @@ if present halcyra_processor_bench; then
         figure=$(perSample "${row#*:}")
         echo "| ${row%%:*} | ${figure:--} | $(ratio "$figure" "$single") |"
     done
+    paired=$(cell "$work/halcyra_processor_bench.csv" BM_EightInstancesAgainstOne/48000/512/iterations:40/manual_time ratio)
+    echo "| eight instances against one, in alternating slices (median of the pairs' ratios) | | $(ratio "$paired" 1) |"
     echo
 fi
 
