@@ -304,7 +304,8 @@ struct Rings
         {
             const auto delay = Quad::load (delays[slot]);
             // The difference is above 0 exactly where the delay is below the longest.
-            clear &= allAbove (delay, shortestRunDelay) & allAbove (longest - delay, 0.0);
+            clear &= allAbove (delay, shortestRunDelay);
+            clear &= allAbove (longest - delay, 0.0);
         });
         return clear;
     }

@@ -66,7 +66,8 @@ bool runReadsOnlyOlderSamples (const double (&delays)[lineCount][runLength], dou
     for (const auto& line : delays)
     {
         const auto d = Quad::load (line);
-        clear &= allAbove (d, runClearance) & allAbove (Quad (maxDelay) - d, 0.0);
+        clear &= allAbove (d, runClearance);
+        clear &= allAbove (Quad (maxDelay) - d, 0.0);
     }
     return clear;
 }

@@ -160,7 +160,7 @@ TEST (DelayBounds, NoProofForNonFiniteOrNegativeControls)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    constexpr Glide unbounded[] = {
+    const Glide unbounded[] = {
         { nan, 1.0, 1.0 }, { 1.0, nan, 1.0 }, { 1.0, 1.0, nan }, { inf, 1.0, 1.0 }, { 1.0, inf, 1.0 },
         { 1.0, 1.0, inf }, { -inf, 1.0, 1.0 }, { -0.1, 1.0, 1.0 }, { 1.0, -0.1, 1.0 }, { 1.0, 1.0, -0.1 },
     };
