@@ -15,6 +15,14 @@ namespace halcyra
 template <class Lanes>
 struct ConverterLanePasses
 {
+    static void feedForward (const float* pairs, float b0, float b1, float b2, float* row, int count) noexcept
+    {
+        const Lanes c0 (b0), c1 (b1), c2 (b2);
+
+        for (int i = 0; i < count; i += Lanes::width)
+            (c0 * Lanes::load (pairs + i + 4) + c1 * Lanes::load (pairs + i + 2) + c2 * Lanes::load (pairs + i)).store (row + i);
+    }
+
     static void drawCoefficients (UniformState& state, const ConverterRandomSettings& s, float* row, int count) noexcept
     {
         if (s.cutoffJitter <= 0.0f)
@@ -75,15 +83,15 @@ struct ConverterLanePasses
         }
     }
 
-    static void softClip (float* row, int count, float scale) noexcept
+    static void softClip (float* row, int count, float gain, float scale) noexcept
     {
-        const Lanes factor (scale);
+        const Lanes drive (gain), factor (scale);
 
         for (int i = 0; i < count; i += Lanes::width)
-            (tanhLanes (Lanes::load (row + i)) * factor).store (row + i);
+            (tanhLanes (Lanes::load (row + i) * drive) * factor).store (row + i);
     }
 
-    static constexpr ConverterPasses table { &drawCoefficients, &drawDitherAndNoise, &softClip };
+    static constexpr ConverterPasses table { &feedForward, &drawCoefficients, &drawDitherAndNoise, &softClip };
 };
 
 } // namespace halcyra

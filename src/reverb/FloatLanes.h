@@ -52,6 +52,10 @@ struct FloatLanes
 
     /// a and b in the first two lanes (the others 0): a stereo pair side by side.
     static FloatLanes pair (float a, float b) noexcept { return FloatLanes (_mm_set_ps (0.0f, 0.0f, b, a)); }
+    /// The two floats at p as a pair, in one load.
+    static FloatLanes loadPair (const float* p) noexcept { return FloatLanes (_mm_castpd_ps (_mm_load_sd ((const double*) p))); }
+    /// The first two lanes to p, in one store.
+    void storePair (float* p) const noexcept { _mm_storel_pi ((__m64*) p, lanes); }
     float first() const noexcept { return _mm_cvtss_f32 (lanes); }
     float second() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (lanes, lanes, 1)); }
 
@@ -143,6 +147,8 @@ struct FloatLanes
     }
 
     static FloatLanes pair (float a, float b) noexcept { return { a, b }; }
+    static FloatLanes loadPair (const float* p) noexcept { return { p[0], p[1] }; }
+    void storePair (float* p) const noexcept { store (p); }
     float first() const noexcept { return lanes[0]; }
     float second() const noexcept { return lanes[1]; }
 

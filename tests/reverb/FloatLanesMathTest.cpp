@@ -91,6 +91,26 @@ TEST (FloatLanesMath, RoundingTakesHalvesAwayFromZero)
 
     for (const auto x : cases)
         EXPECT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], halfAwayFromZero (x)) << x;
+
+    // Every half the quantiser meets and its nearest neighbours, where an addition that rounds up shows;
+    // every float around 1/2, where the binades below it have the finest steps; and the largest magnitudes.
+    const auto checkAround = [&] (float centre, int neighbours) {
+        auto below = centre, above = centre;
+
+        for (int i = 0; i <= neighbours; ++i, below = std::nextafter (below, 0.0f), above = std::nextafter (above, 1.0e9f))
+            for (const auto x : { below, above, -below, -above })
+                ASSERT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], halfAwayFromZero (x)) << x;
+    };
+
+    for (int whole = 0; whole <= 8192; ++whole)
+    {
+        checkAround ((float) whole + 0.5f, 4);
+        checkAround ((float) whole, 4);
+    }
+
+    checkAround (0.5f, 1 << 20);
+    checkAround (4194303.5f, 4);
+    checkAround (8388607.5f, 1);
 }
 
 TEST (UniformLanes, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
