@@ -96,7 +96,18 @@ void ConverterStage::processChunk (float* const* channelData, int channels, int 
     auto* const pairs = input.data() + 2 * maxChannels;
     const float* const in[] { channelData[0] + offset, channelData[second] + offset };
 
-    for (int i = 0; i < count; ++i)
+    constexpr int width = FloatLanes::width;
+    const auto wholeVectors = count / width * width;
+    FloatLanes low (0.0f), high (0.0f);
+
+    for (int i = 0; i < wholeVectors; i += width)
+    {
+        FloatLanes::interleave (FloatLanes::load (in[0] + i), FloatLanes::load (in[1] + i), low, high);
+        low.store (pairs + 2 * i);
+        high.store (pairs + 2 * i + width);
+    }
+
+    for (int i = wholeVectors; i < count; ++i)
     {
         pairs[2 * i] = in[0][i];
         pairs[2 * i + 1] = in[1][i];
@@ -124,12 +135,27 @@ void ConverterStage::processChunk (float* const* channelData, int channels, int 
     std::fill (shaped.begin() + 2 * count, shaped.begin() + values, 0.0f);
     passes->softClip (shaped.data(), values, gain, clipScale);
 
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        auto* const out = channelData[channel] + offset;
+    // A mono buffer's second places went through the first channel's filters with other random values:
+    // they are dropped.
+    float* const out[] { channelData[0] + offset, channelData[second] + offset };
+    FloatLanes evens (0.0f), odds (0.0f);
 
-        for (int i = 0; i < count; ++i)
-            out[i] = shaped[(size_t) (2 * i + channel)];
+    for (int i = 0; i < wholeVectors; i += width)
+    {
+        FloatLanes::deinterleave (FloatLanes::load (shaped.data() + 2 * i), FloatLanes::load (shaped.data() + 2 * i + width),
+                                  evens, odds);
+        evens.store (out[0] + i);
+
+        if (channels > 1)
+            odds.store (out[1] + i);
+    }
+
+    for (int i = wholeVectors; i < count; ++i)
+    {
+        out[0][i] = shaped[(size_t) (2 * i)];
+
+        if (channels > 1)
+            out[1][i] = shaped[(size_t) (2 * i + 1)];
     }
 }
 
