@@ -34,7 +34,7 @@ struct ConverterLanePasses
         }
 
         UniformLanes<Lanes> random (state);
-        const Lanes half (0.5f), one (1.0f);
+        const Lanes one (1.0f);
 
         // exp (k (1 + (u - 1/2) jitter)) = exp (k) exp (d) with d = (u - 1/2) k jitter. While |d| stays
         // below 1/16, four terms of the series give exp (d) to a fifth of a unit in the last place.
@@ -46,7 +46,7 @@ struct ConverterLanePasses
 
             for (int i = 0; i < count; i += Lanes::width)
             {
-                const auto d = (random.next() - half) * d1;
+                const auto d = random.nextCentred() * d1;
                 (centre * (one + d * (one + d * (c2 + d * (c3 + d * c4))))).store (row + i);
             }
         }
@@ -55,7 +55,7 @@ struct ConverterLanePasses
             const Lanes jitter (s.cutoffJitter), exponent (s.exponent);
 
             for (int i = 0; i < count; i += Lanes::width)
-                expLanes (exponent * (one + (random.next() - half) * jitter)).store (row + i);
+                expLanes (exponent * (one + random.nextCentred() * jitter)).store (row + i);
         }
     }
 
@@ -63,7 +63,7 @@ struct ConverterLanePasses
     {
         UniformLanes<Lanes> random (state);
         const bool dithered = s.ditherScale > 0.0f, noisy = s.noiseScale > 0.0f;
-        const Lanes half (0.5f), ditherScale (s.ditherScale), noiseScale (s.noiseScale);
+        const Lanes ditherScale (s.ditherScale), noiseScale (s.noiseScale);
 
         for (int i = 0; i < count; i += Lanes::width)
         {
@@ -72,12 +72,12 @@ struct ConverterLanePasses
             // Triangular dither: the sum of two uniforms around 0.
             if (dithered)
             {
-                const auto first = random.next() - half;
-                sum = (first + (random.next() - half)) * ditherScale;
+                const auto first = random.nextCentred();
+                sum = (first + random.nextCentred()) * ditherScale;
             }
 
             if (noisy)
-                sum = sum + (random.next() - half) * noiseScale;
+                sum = sum + random.nextCentred() * noiseScale;
 
             sum.store (row + i);
         }

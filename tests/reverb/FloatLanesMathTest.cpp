@@ -124,7 +124,7 @@ TEST (UniformLanes, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
     for (int i = 0; i < numDraws; i += width)
     {
         std::array<float, width> draws;
-        source.next().store (draws.data());
+        (source.nextCentred() + FloatLanes (0.5f)).store (draws.data());
 
         for (const auto u : draws)
         {
@@ -167,8 +167,8 @@ TEST (UniformLanes, DistinctSeedsGiveDistinctStreams)
     for (int i = 0; i < 1000; ++i)
     {
         std::array<float, width> a, b;
-        first.next().store (a.data());
-        second.next().store (b.data());
+        first.nextCentred().store (a.data());
+        second.nextCentred().store (b.data());
         equal += a == b ? 1 : 0;
     }
 
