@@ -18,6 +18,52 @@ int roundedUpToLanes (int count) noexcept
     constexpr int width = UniformState::maxLanes;
     return (count + width - 1) / width * width;
 }
+
+/// left and right side by side into pairs, a vector at a time.
+void interleave (const float* left, const float* right, float* pairs, int count) noexcept
+{
+    constexpr int width = FloatLanes::width;
+    const auto wholeVectors = count / width * width;
+    FloatLanes low (0.0f), high (0.0f);
+
+    for (int i = 0; i < wholeVectors; i += width)
+    {
+        FloatLanes::interleave (FloatLanes::load (left + i), FloatLanes::load (right + i), low, high);
+        low.store (pairs + 2 * i);
+        high.store (pairs + 2 * i + width);
+    }
+
+    for (int i = wholeVectors; i < count; ++i)
+    {
+        pairs[2 * i] = left[i];
+        pairs[2 * i + 1] = right[i];
+    }
+}
+
+/// The inverse of interleave; without right, the odd places are dropped.
+void deinterleave (const float* pairs, float* left, float* right, int count) noexcept
+{
+    constexpr int width = FloatLanes::width;
+    const auto wholeVectors = count / width * width;
+    FloatLanes evens (0.0f), odds (0.0f);
+
+    for (int i = 0; i < wholeVectors; i += width)
+    {
+        FloatLanes::deinterleave (FloatLanes::load (pairs + 2 * i), FloatLanes::load (pairs + 2 * i + width), evens, odds);
+        evens.store (left + i);
+
+        if (right != nullptr)
+            odds.store (right + i);
+    }
+
+    for (int i = wholeVectors; i < count; ++i)
+    {
+        left[i] = pairs[2 * i];
+
+        if (right != nullptr)
+            right[i] = pairs[2 * i + 1];
+    }
+}
 } // namespace
 
 ConverterStage::ConverterStage (const ConverterPasses& lanePasses) noexcept
@@ -94,25 +140,7 @@ void ConverterStage::processChunk (float* const* channelData, int channels, int 
     input[2] = left.x1;
     input[3] = right.x1;
     auto* const pairs = input.data() + 2 * maxChannels;
-    const float* const in[] { channelData[0] + offset, channelData[second] + offset };
-
-    constexpr int width = FloatLanes::width;
-    const auto wholeVectors = count / width * width;
-    FloatLanes low (0.0f), high (0.0f);
-
-    for (int i = 0; i < wholeVectors; i += width)
-    {
-        FloatLanes::interleave (FloatLanes::load (in[0] + i), FloatLanes::load (in[1] + i), low, high);
-        low.store (pairs + 2 * i);
-        high.store (pairs + 2 * i + width);
-    }
-
-    for (int i = wholeVectors; i < count; ++i)
-    {
-        pairs[2 * i] = in[0][i];
-        pairs[2 * i + 1] = in[1][i];
-    }
-
+    interleave (channelData[0] + offset, channelData[second] + offset, pairs, count);
     std::fill (pairs + 2 * count, pairs + values, 0.0f);
 
     if (highPassOn)
@@ -137,26 +165,7 @@ void ConverterStage::processChunk (float* const* channelData, int channels, int 
 
     // A mono buffer's second places went through the first channel's filters with other random values:
     // they are dropped.
-    float* const out[] { channelData[0] + offset, channelData[second] + offset };
-    FloatLanes evens (0.0f), odds (0.0f);
-
-    for (int i = 0; i < wholeVectors; i += width)
-    {
-        FloatLanes::deinterleave (FloatLanes::load (shaped.data() + 2 * i), FloatLanes::load (shaped.data() + 2 * i + width),
-                                  evens, odds);
-        evens.store (out[0] + i);
-
-        if (channels > 1)
-            odds.store (out[1] + i);
-    }
-
-    for (int i = wholeVectors; i < count; ++i)
-    {
-        out[0][i] = shaped[(size_t) (2 * i)];
-
-        if (channels > 1)
-            out[1][i] = shaped[(size_t) (2 * i + 1)];
-    }
+    deinterleave (shaped.data(), channelData[0] + offset, channels > 1 ? channelData[1] + offset : nullptr, count);
 }
 
 template <bool withHighPass>
