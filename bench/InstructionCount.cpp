@@ -10,15 +10,19 @@
 //   halcyra_instruction_count core PATH [BLOCKS [INSTANCES]]   the diffuser and the tank; PATH 0 reference,
 //                                                              1 baseline, 2 AVX2
 //   halcyra_instruction_count patch [BLOCKS [INSTANCES]]       the whole patch at the plug-in's host defaults
+//   halcyra_instruction_count converter [BLOCKS [INSTANCES]]   the two converter stages ("ADC>DAC" on) with
+//                                                              the widest passes this CPU runs
 
 #include "PatchSetup.h"
 
+#include "reverb/ConverterStage.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/ReverbKernel.h"
 #include "reverb/ScopedFlushDenormals.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +34,19 @@ namespace halcyra::bench
 
 constexpr double sampleRate = 48000.0;
 constexpr std::size_t blockSize = 512;
+
+/// Seeded noise in [-0.5, 0.5), the same on every run; the right channel continues the left one's sequence.
+template <class Sample>
+void fillWithSeededNoise (std::vector<Sample>& left, std::vector<Sample>& right) noexcept
+{
+    std::uint32_t seed = 1;
+    for (auto* channel : { &left, &right })
+        for (auto& x : *channel)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            x = static_cast<Sample> (0.5 * ((double) (seed >> 8) / 8388608.0 - 1.0));
+        }
+}
 
 struct BlockRenderer
 {
@@ -47,13 +64,7 @@ struct CoreRenderer final : BlockRenderer
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
         refs.getSharedLfoTaps().prepare (blockSize);
-        std::uint32_t seed = 1;
-        for (auto* channel : { &left, &right })
-            for (auto& x : *channel)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                x = 0.5 * ((double) (seed >> 8) / 8388608.0 - 1.0);
-            }
+        fillWithSeededNoise (left, right);
     }
 
     void renderBlock() noexcept override
@@ -80,6 +91,27 @@ struct PatchRenderer final : BlockRenderer
     PreparedPatch patch { sampleRate, blockSize };
 };
 
+/// The stage in front of the reverb and the one behind it, in place on a float block of seeded noise.
+struct ConverterRenderer final : BlockRenderer
+{
+    ConverterRenderer()
+    {
+        adc.prepareAsAdc (sampleRate);
+        dac.prepareAsDac (sampleRate);
+        fillWithSeededNoise (left, right);
+    }
+
+    void renderBlock() noexcept override
+    {
+        float* const channels[] { left.data(), right.data() };
+        adc.process (channels, 2, (int) blockSize);
+        dac.process (channels, 2, (int) blockSize);
+    }
+
+    ConverterStage adc, dac;
+    std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
+};
+
 using Renderers = std::vector<std::unique_ptr<BlockRenderer>>;
 
 void renderInTurn (Renderers& renderers, int count) noexcept
@@ -99,13 +131,15 @@ int run (int argc, char** argv)
 {
     const bool core = argc >= 3 && std::strcmp (argv[1], "core") == 0;
     const bool patch = argc >= 2 && std::strcmp (argv[1], "patch") == 0;
+    const bool converter = argc >= 2 && std::strcmp (argv[1], "converter") == 0;
     const int countArgument = core ? 3 : 2;
     const int count = argc > countArgument ? std::atoi (argv[countArgument]) : 50;
     const int instances = argc > countArgument + 1 ? std::atoi (argv[countArgument + 1]) : 1;
 
-    if (! (core || patch) || count < 1 || instances < 1)
+    if (! (core || patch || converter) || count < 1 || instances < 1)
     {
-        std::fprintf (stderr, "usage: %s core PATH [BLOCKS [INSTANCES]] | patch [BLOCKS [INSTANCES]]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s core PATH [BLOCKS [INSTANCES]] | patch|converter [BLOCKS [INSTANCES]]\n",
+                      argv[0]);
         return 2;
     }
 
@@ -121,6 +155,8 @@ int run (int argc, char** argv)
     for (int i = 0; i < instances; ++i)
         if (core)
             renderers.push_back (std::make_unique<CoreRenderer> (kernel));
+        else if (converter)
+            renderers.push_back (std::make_unique<ConverterRenderer>());
         else
             renderers.push_back (std::make_unique<PatchRenderer>());
 

@@ -15,6 +15,14 @@ namespace halcyra
 template <class Lanes>
 struct ConverterLanePasses
 {
+    static void feedForward (const float* pairs, float b0, float b1, float b2, float* row, int count) noexcept
+    {
+        const Lanes c0 (b0), c1 (b1), c2 (b2);
+
+        for (int i = 0; i < count; i += Lanes::width)
+            (c0 * Lanes::load (pairs + i + 4) + c1 * Lanes::load (pairs + i + 2) + c2 * Lanes::load (pairs + i)).store (row + i);
+    }
+
     static void drawCoefficients (UniformState& state, const ConverterRandomSettings& s, float* row, int count) noexcept
     {
         if (s.cutoffJitter <= 0.0f)
@@ -26,7 +34,7 @@ struct ConverterLanePasses
         }
 
         UniformLanes<Lanes> random (state);
-        const Lanes half (0.5f), one (1.0f);
+        const Lanes one (1.0f);
 
         // exp (k (1 + (u - 1/2) jitter)) = exp (k) exp (d) with d = (u - 1/2) k jitter. While |d| stays
         // below 1/16, four terms of the series give exp (d) to a fifth of a unit in the last place.
@@ -38,7 +46,7 @@ struct ConverterLanePasses
 
             for (int i = 0; i < count; i += Lanes::width)
             {
-                const auto d = (random.next() - half) * d1;
+                const auto d = random.nextCentred() * d1;
                 (centre * (one + d * (one + d * (c2 + d * (c3 + d * c4))))).store (row + i);
             }
         }
@@ -47,7 +55,7 @@ struct ConverterLanePasses
             const Lanes jitter (s.cutoffJitter), exponent (s.exponent);
 
             for (int i = 0; i < count; i += Lanes::width)
-                expLanes (exponent * (one + (random.next() - half) * jitter)).store (row + i);
+                expLanes (exponent * (one + random.nextCentred() * jitter)).store (row + i);
         }
     }
 
@@ -55,7 +63,7 @@ struct ConverterLanePasses
     {
         UniformLanes<Lanes> random (state);
         const bool dithered = s.ditherScale > 0.0f, noisy = s.noiseScale > 0.0f;
-        const Lanes half (0.5f), ditherScale (s.ditherScale), noiseScale (s.noiseScale);
+        const Lanes ditherScale (s.ditherScale), noiseScale (s.noiseScale);
 
         for (int i = 0; i < count; i += Lanes::width)
         {
@@ -64,26 +72,26 @@ struct ConverterLanePasses
             // Triangular dither: the sum of two uniforms around 0.
             if (dithered)
             {
-                const auto first = random.next() - half;
-                sum = (first + (random.next() - half)) * ditherScale;
+                const auto first = random.nextCentred();
+                sum = (first + random.nextCentred()) * ditherScale;
             }
 
             if (noisy)
-                sum = sum + (random.next() - half) * noiseScale;
+                sum = sum + random.nextCentred() * noiseScale;
 
             sum.store (row + i);
         }
     }
 
-    static void softClip (float* row, int count, float scale) noexcept
+    static void softClip (float* row, int count, float gain, float scale) noexcept
     {
-        const Lanes factor (scale);
+        const Lanes drive (gain), factor (scale);
 
         for (int i = 0; i < count; i += Lanes::width)
-            (tanhLanes (Lanes::load (row + i)) * factor).store (row + i);
+            (tanhLanes (Lanes::load (row + i) * drive) * factor).store (row + i);
     }
 
-    static constexpr ConverterPasses table { &drawCoefficients, &drawDitherAndNoise, &softClip };
+    static constexpr ConverterPasses table { &feedForward, &drawCoefficients, &drawDitherAndNoise, &softClip };
 };
 
 } // namespace halcyra

@@ -64,14 +64,16 @@ private:
         float lowpass1 = 0.0f, lowpass2 = 0.0f;
     };
 
-    /// Per-sample values of one chunk, a row per channel.
-    using ChunkRows = std::array<std::array<float, chunkSize>, maxChannels>;
+    /// Per-sample values of one chunk, the channels side by side: left at even places, right at odd ones.
+    using PairRow = std::array<float, maxChannels * chunkSize>;
+    /// The high-pass's two previous input pairs, then a chunk's input pairs.
+    using InputPairs = std::array<float, 2 * maxChannels + maxChannels * chunkSize>;
 
     void processChunk (float* const* channelData, int channels, int offset, int count,
-                       const ConverterRandomSettings& settings, float clipScale) noexcept;
+                       const ConverterRandomSettings& settings, float gain, float clipScale) noexcept;
     template <bool withHighPass>
-    void filterAndQuantise (float* const* channelData, int channels, int offset, int count,
-                            const ChunkRows& coefficients, const ChunkRows& offsets, ChunkRows& shaped) noexcept;
+    void filterAndQuantise (const float* input, int channels, int count, const PairRow& coefficients,
+                            const PairRow& offsets, PairRow& shaped) noexcept;
 
     std::array<ChannelState, maxChannels> state {};
     UniformState random;

@@ -52,6 +52,23 @@ struct FloatLanes
 
     /// a and b in the first two lanes (the others 0): a stereo pair side by side.
     static FloatLanes pair (float a, float b) noexcept { return FloatLanes (_mm_set_ps (0.0f, 0.0f, b, a)); }
+    /// The two floats at p as a pair, in one load.
+    static FloatLanes loadPair (const float* p) noexcept { return FloatLanes (_mm_castpd_ps (_mm_load_sd ((const double*) p))); }
+    /// The first two lanes to p, in one store.
+    void storePair (float* p) const noexcept { _mm_storel_pi ((__m64*) p, lanes); }
+
+    /// a and b lane by lane side by side, a's lanes at even places: the first half in low, the rest in high.
+    static void interleave (FloatLanes a, FloatLanes b, FloatLanes& low, FloatLanes& high) noexcept
+    {
+        low = FloatLanes (_mm_unpacklo_ps (a.lanes, b.lanes));
+        high = FloatLanes (_mm_unpackhi_ps (a.lanes, b.lanes));
+    }
+    /// The inverse of interleave: the even places of low and high in evens, the odd ones in odds.
+    static void deinterleave (FloatLanes low, FloatLanes high, FloatLanes& evens, FloatLanes& odds) noexcept
+    {
+        evens = FloatLanes (_mm_shuffle_ps (low.lanes, high.lanes, _MM_SHUFFLE (2, 0, 2, 0)));
+        odds = FloatLanes (_mm_shuffle_ps (low.lanes, high.lanes, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
     float first() const noexcept { return _mm_cvtss_f32 (lanes); }
     float second() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (lanes, lanes, 1)); }
 
@@ -143,6 +160,19 @@ struct FloatLanes
     }
 
     static FloatLanes pair (float a, float b) noexcept { return { a, b }; }
+    static FloatLanes loadPair (const float* p) noexcept { return { p[0], p[1] }; }
+    void storePair (float* p) const noexcept { store (p); }
+
+    static void interleave (FloatLanes a, FloatLanes b, FloatLanes& low, FloatLanes& high) noexcept
+    {
+        low = { a.lanes[0], b.lanes[0] };
+        high = { a.lanes[1], b.lanes[1] };
+    }
+    static void deinterleave (FloatLanes low, FloatLanes high, FloatLanes& evens, FloatLanes& odds) noexcept
+    {
+        evens = { low.lanes[0], high.lanes[0] };
+        odds = { low.lanes[1], high.lanes[1] };
+    }
     float first() const noexcept { return lanes[0]; }
     float second() const noexcept { return lanes[1]; }
 

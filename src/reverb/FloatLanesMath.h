@@ -53,13 +53,15 @@ Lanes tanhLanes (Lanes x) noexcept
     return whereAtLeast (a, limit, far, near0);
 }
 
-/// The nearest whole number, halves away from zero (as std::round), for magnitudes below 2^23.
+/** The nearest whole number, halves away from zero (as std::round), for magnitudes below 2^23: x plus just
+    under a half of its sign, truncated. At an exact half the sum rounds up to the next whole number; below
+    a half it cannot: where x and the sum share a binade the sum falls short by at least an ulp, and they
+    share none only below 1/2, where the largest sum, 1 - 2^-24, is a float.
+*/
 template <class Lanes>
 Lanes roundHalfAway (Lanes x) noexcept
 {
-    const auto whole = truncated (x);
-    const auto fraction = x - whole; // exact
-    return whole + whereAtLeast (abs (fraction), Lanes (0.5f), withSignOf (Lanes (1.0f), x), Lanes (0.0f));
+    return truncated (x + withSignOf (Lanes (0.49999997f), x));
 }
 
 } // namespace halcyra

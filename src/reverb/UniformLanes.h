@@ -5,7 +5,7 @@
 namespace halcyra
 {
 
-/** Uniform floats in [0, 1), one per lane per call, from the first Lanes::width generators of a state,
+/** Uniform floats in [-1/2, 1/2), one per lane per call, from the first Lanes::width generators of a state,
     which is written back when this goes. The top 23 bits of each output, the generator's strongest,
     become the mantissa, so every value is a multiple of 2^-23.
 */
@@ -32,7 +32,8 @@ public:
     UniformLanes (const UniformLanes&) = delete;
     UniformLanes& operator= (const UniformLanes&) = delete;
 
-    Lanes next() noexcept
+    /// u - 1/2 for a uniform u in [0, 1), taken straight from the float in [1, 2) in one exact subtraction.
+    Lanes nextCentred() noexcept
     {
         const auto result = s0 + s3;
         const auto t = s1.template shiftedLeft<9>();
@@ -44,10 +45,11 @@ public:
         s3 = s3.template shiftedLeft<11>() | s3.template shiftedRight<21>();
 
         const auto oneToTwo = Lanes::fromBits (result.template shiftedRight<9>() | Uint (0x3f800000u)); // 1.0f
-        return oneToTwo - Lanes (1.0f);
+        return oneToTwo - Lanes (1.5f);
     }
 
 private:
+
     UniformState& state;
     Uint s0, s1, s2, s3;
 };

@@ -520,6 +520,12 @@ TEST (ConverterStage, AMonoBlockLeavesTheSecondChannelsFiltersAlone)
     auto mono = testSignal (700, 0.8f);
     processIn (monoFirst, mono, 1);
 
+    // The one channel comes out as the first of a stereo block.
+    auto stereo = testSignal (700, 0.8f);
+    processIn (stereoOnly, stereo);
+    stereoOnly.reset();
+    EXPECT_EQ (mono.left, stereo.left);
+
     auto a = testSignal (700, 0.5f);
     auto b = a;
     processIn (monoFirst, a);

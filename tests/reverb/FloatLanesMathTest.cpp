@@ -91,6 +91,26 @@ TEST (FloatLanesMath, RoundingTakesHalvesAwayFromZero)
 
     for (const auto x : cases)
         EXPECT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], halfAwayFromZero (x)) << x;
+
+    // Every half the quantiser meets and its nearest neighbours, where an addition that rounds up shows;
+    // every float around 1/2, where the binades below it have the finest steps; and the largest magnitudes.
+    const auto checkAround = [&] (float centre, int neighbours) {
+        auto below = centre, above = centre;
+
+        for (int i = 0; i <= neighbours; ++i, below = std::nextafter (below, 0.0f), above = std::nextafter (above, 1.0e9f))
+            for (const auto x : { below, above, -below, -above })
+                ASSERT_EQ (onLanes (roundHalfAway<FloatLanes>, { x })[0], halfAwayFromZero (x)) << x;
+    };
+
+    for (int whole = 0; whole <= 8192; ++whole)
+    {
+        checkAround ((float) whole + 0.5f, 4);
+        checkAround ((float) whole, 4);
+    }
+
+    checkAround (0.5f, 1 << 20);
+    checkAround (4194303.5f, 4);
+    checkAround (8388607.5f, 1);
 }
 
 TEST (UniformLanes, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
@@ -104,7 +124,7 @@ TEST (UniformLanes, DrawsAreUniformInTheUnitIntervalAndUncorrelated)
     for (int i = 0; i < numDraws; i += width)
     {
         std::array<float, width> draws;
-        source.next().store (draws.data());
+        (source.nextCentred() + FloatLanes (0.5f)).store (draws.data());
 
         for (const auto u : draws)
         {
@@ -147,8 +167,8 @@ TEST (UniformLanes, DistinctSeedsGiveDistinctStreams)
     for (int i = 0; i < 1000; ++i)
     {
         std::array<float, width> a, b;
-        first.next().store (a.data());
-        second.next().store (b.data());
+        first.nextCentred().store (a.data());
+        second.nextCentred().store (b.data());
         equal += a == b ? 1 : 0;
     }
 
