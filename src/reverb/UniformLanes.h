@@ -49,7 +49,6 @@ public:
     }
 
 private:
-
     UniformState& state;
     Uint s0, s1, s2, s3;
 };
