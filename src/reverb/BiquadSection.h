@@ -49,9 +49,19 @@ struct DirectFormBiquad
     template <class Coefficients>
     Sample process (Sample x, const Coefficients& c) noexcept
     {
-        const Sample y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+        const Sample y = recurse (c.b0 * x + c.b1 * x1 + c.b2 * x2, c);
         x2 = x1;
         x1 = x;
+        return y;
+    }
+
+    /** The recursive half alone, given the feed-forward sum b0 x + b1 x1 + b2 x2 (for callers that form it
+        across many samples at once and keep the input history themselves); rounds as process does.
+    */
+    template <class Coefficients>
+    Sample recurse (Sample feedForward, const Coefficients& c) noexcept
+    {
+        const Sample y = feedForward - c.a1 * y1 - c.a2 * y2;
         y2 = y1;
         y1 = y;
         return y;

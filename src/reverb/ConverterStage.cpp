@@ -173,10 +173,13 @@ void ConverterStage::filterAndQuantise (const float* input, int channels, int co
                                         const PairRow& offsets, PairRow& shaped) noexcept
 {
     const auto second = channels > 1 ? 1 : 0;
-    const FloatLanes a1 (highPass.a1), a2 (highPass.a2);
+    const BiquadCoefficientsOf<FloatLanes> c { FloatLanes (highPass.b0), FloatLanes (highPass.b1), FloatLanes (highPass.b2),
+                                               FloatLanes (highPass.a1), FloatLanes (highPass.a2) };
     const auto& left = state[0].highPass;
     const auto& right = state[(size_t) second].highPass;
-    auto y1 = FloatLanes::pair (left.y1, right.y1), y2 = FloatLanes::pair (left.y2, right.y2);
+    // Only the output history: the input's lives in front of the chunk's input pairs.
+    DirectFormBiquad<FloatLanes> history { FloatLanes (0.0f), FloatLanes (0.0f), FloatLanes::pair (left.y1, right.y1),
+                                           FloatLanes::pair (left.y2, right.y2) };
     auto lowpass1 = FloatLanes::pair (state[0].lowpass1, state[(size_t) second].lowpass1);
     auto lowpass2 = FloatLanes::pair (state[0].lowpass2, state[(size_t) second].lowpass2);
 
@@ -188,12 +191,7 @@ void ConverterStage::filterAndQuantise (const float* input, int channels, int co
 
         // The feed-forward half came in as x; the recursion adds the rest in the section's own order.
         if constexpr (withHighPass)
-        {
-            const auto y = x - a1 * y1 - a2 * y2;
-            y2 = y1;
-            y1 = y;
-            x = y;
-        }
+            x = history.recurse (x, c);
 
         // Both low-passes use this sample's coefficient, so the jitter moves both corners together. They
         // keep this form rather than DampingLowpass's x + (y - x) p: the two round differently, and the
@@ -219,10 +217,10 @@ void ConverterStage::filterAndQuantise (const float* input, int channels, int co
         s.lowpass1 = lane (l1);
         s.lowpass2 = lane (l2);
     };
-    keep (state[0], y1, y2, lowpass1, lowpass2, [] (FloatLanes v) { return v.first(); });
+    keep (state[0], history.y1, history.y2, lowpass1, lowpass2, [] (FloatLanes v) { return v.first(); });
 
     if (channels > 1)
-        keep (state[1], y1, y2, lowpass1, lowpass2, [] (FloatLanes v) { return v.second(); });
+        keep (state[1], history.y1, history.y2, lowpass1, lowpass2, [] (FloatLanes v) { return v.second(); });
 }
 
 } // namespace halcyra
