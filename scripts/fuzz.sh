@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/environment.sh
+source scripts/prepare-build.sh
 
 fuzz_targets=(engine patcher state)
 stage "fuzz: configure" cmake -S . -B "$asan_dir" -G Ninja "${juce_args[@]}" "${asan_args[@]}" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING

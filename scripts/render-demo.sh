@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/environment.sh
+source scripts/prepare-build.sh
 build="$build_root/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${juce_args[@]}" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING
 cmake --build "$build" --target Halcyra_VST3 halcyra-render -j "$jobs"

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/environment.sh
+source scripts/prepare-build.sh
 
 # Most tests wait on threads, timers or a display rather than compute, so twice as many run as build jobs.
 test_jobs=$(( jobs * 2 ))
