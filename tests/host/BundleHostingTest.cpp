@@ -1,7 +1,7 @@
 #include "HostedInstance.h"
 
 #include <BufferChecks.h>
-#include <plugin/ExpectedParameters.h>
+#include <ExpectedParameters.h>
 
 #include <gtest/gtest.h>
 

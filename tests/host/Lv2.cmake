@@ -21,7 +21,6 @@ if(TARGET PkgConfig::LILV)
         HALCYRA_TEST_BUNDLE="${halcyra_bundle}"
         HALCYRA_TEST_LV2_FOLDER="${halcyra_lv2_folder}"
         HALCYRA_LV2_URI="${HALCYRA_LV2_URI}")
-    target_include_directories(halcyra_lv2_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(halcyra_lv2_tests PRIVATE
         halcyra_lv2_host halcyra_juce_vst3_hosting halcyra_juce_test_main halcyra_buffer_checks GTest::gtest halcyra_warnings)
     add_dependencies(halcyra_lv2_tests Halcyra_VST3 Halcyra_LV2)

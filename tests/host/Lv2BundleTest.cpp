@@ -2,7 +2,7 @@
 #include "Lv2Host.h"
 
 #include <BufferChecks.h>
-#include <plugin/ExpectedParameters.h>
+#include <ExpectedParameters.h>
 
 #include <gtest/gtest.h>
 
