@@ -35,7 +35,7 @@ TEST (Lv2Bundle, DeclaresTheHostParametersWithTheirNamesRangesAndDefaults)
         EXPECT_EQ (found->second.label, expected.name) << expected.id;
         EXPECT_FLOAT_EQ (found->second.minimum, expected.start) << expected.id;
         EXPECT_FLOAT_EQ (found->second.maximum, expected.end) << expected.id;
-        EXPECT_FLOAT_EQ (found->second.defaultValue, expected.defaultValue) << expected.id;
+        EXPECT_FLOAT_EQ (found->second.defaultValue, static_cast<float> (expected.defaultValue)) << expected.id;
     }
 }
 

@@ -1,8 +1,9 @@
 // The reverb patch hosted by the real engine: its start-up resend, the host's values and the way its
 // reverb-time estimate travels back through the engine's 15 ms notification flush.
 
-#include "HostDefaults.h"
 #include "ReverbTimeModel.h"
+
+#include "ExpectedParameters.h"
 
 #include "engine/CoreObject.h"
 #include "patcher/PatcherFactory.h"
@@ -24,8 +25,9 @@ protected:
 
     ReverbpatchInEngine()
     {
-        for (const auto& [id, value] : test::hostDefaults)
-            core.setParameterValue (core.findParameterIndex (id), value);
+        // The host's defaults, as the shell sends them to a new patch.
+        for (const auto& parameter : test::expectedParameters)
+            core.setParameterValue (core.findParameterIndex (parameter.id), parameter.defaultValue);
         core.prepareToProcess (sampleRate, blockSize);
         rt60 = core.findParameterIndex ("rt60_param");
     }
@@ -104,8 +106,8 @@ TEST_F (ReverbpatchInEngine, ReverbTimeIsPublishedAtTheFifteenMillisecondFlushes
 TEST_F (ReverbpatchInEngine, TheHostsValuesWinOverTheStartupResend)
 {
     renderSilentBlock();
-    for (const auto& [id, value] : test::hostDefaults)
-        EXPECT_EQ (core.getParameterValue (core.findParameterIndex (id)), value) << id;
+    for (const auto& parameter : test::expectedParameters)
+        EXPECT_EQ (core.getParameterValue (core.findParameterIndex (parameter.id)), parameter.defaultValue) << parameter.id;
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 //     HALCYRA_WRITE_GOLDEN=1 halcyra_patcher_tests --gtest_filter='ReverbpatchGolden*'
 // which rewrites the files in the source tree (and skips the comparisons); review and commit the result.
 
-#include "HostDefaults.h"
 #include "PatchRig.h"
+
+#include "ExpectedParameters.h"
 
 #include "patcher/ReverbParameters.h"
 
@@ -55,15 +56,28 @@ const Setting nonDefaultSetting {
     { "bass_mult", 1.6 },   { "himid_qf", 2.0 },   { "himid_lev", -9.0 },
 };
 
-/// Renders the patch after the start-up resend with `setting` applied on top, as a host would send it.
+/// The patch's index of a parameter ID; param::count for an ID the patch does not know.
+ParameterIndex indexOf (const reverbpatch& patch, const std::string& id)
+{
+    ParameterIndex index = 0;
+    while (index < param::count && patch.getParameterId (index) != id)
+        ++index;
+    return index;
+}
+
+/// Renders the patch after the start-up resend with `setting` applied on top, as a host would send it;
+/// nothing when the setting names an unknown parameter.
 std::vector<double> render (const Setting& setting, bool changeMixInsideABlock)
 {
     test::PatchRig rig (44100.0, blockSize);
     for (const auto& [id, value] : setting)
     {
-        ParameterIndex index = 0;
-        while (rig.patch.getParameterId (index) != id)
-            ++index;
+        const auto index = indexOf (rig.patch, id);
+        if (index == param::count)
+        {
+            ADD_FAILURE() << "the patch has no parameter " << id;
+            return {};
+        }
         rig.patch.setParameterValue (index, value, 0.0);
     }
 
@@ -91,6 +105,7 @@ std::vector<double> render (const Setting& setting, bool changeMixInsideABlock)
 
 void compareWithGolden (const std::vector<double>& rendered, const std::string& fileName)
 {
+    ASSERT_EQ (rendered.size(), frames * 2);
     const std::string path = std::string (HALCYRA_PATCHER_TEST_DATA) + "/" + fileName;
     if (std::getenv ("HALCYRA_WRITE_GOLDEN") != nullptr)
     {
@@ -110,7 +125,9 @@ void compareWithGolden (const std::vector<double>& rendered, const std::string& 
 
 TEST (ReverbpatchGolden, HostDefaults)
 {
-    Setting defaults (std::begin (test::hostDefaults), std::end (test::hostDefaults));
+    Setting defaults;
+    for (const auto& parameter : test::expectedParameters)
+        defaults.emplace_back (parameter.id, parameter.defaultValue);
     compareWithGolden (render (defaults, false), "patch_host_defaults_44k.f64");
 }
 
