@@ -67,6 +67,43 @@ TEST (ReverbpatchRouting, StartupResendDeliversTheInitialValuesToTheBlocks)
     EXPECT_EQ (Probe::toggle_obj_37 (rig.patch), 0.0);
 }
 
+// The reverb core's tests, goldens and benchmarks render with the blocks' atDefaultParameters(), which
+// stand for the patch at its initial values: they must be what the routing actually hands over.
+TEST (ReverbpatchRouting, StartupResendDeliversWhatTheBlocksTakeAsDefaults)
+{
+    test::PatchRig rig;
+
+    const auto& t = Probe::tank (rig.patch);
+    const auto tankDefaults = TankControls::atDefaultParameters();
+    const struct { const char* name; double delivered, assumed; } tank[] = {
+        { "crossoverHz", t.crossoverHz, tankDefaults.crossoverHz },
+        { "lfoDepthMs", t.lfoDepthMs, tankDefaults.lfoDepthMs },
+        { "size", t.size, tankDefaults.size },
+        { "lfoRate", t.lfoRate, tankDefaults.lfoRate },
+        { "inputGain", t.inputGain, tankDefaults.inputGain },
+        { "feedback", t.feedback, tankDefaults.feedback },
+        { "dampHz", t.dampHz, tankDefaults.dampHz },
+        { "bassMult", t.bassMult, tankDefaults.bassMult },
+    };
+    for (const auto& input : tank)
+        EXPECT_DOUBLE_EQ (input.delivered, input.assumed) << "tank " << input.name;
+
+    const auto& d = Probe::diffuser (rig.patch);
+    const auto diffuserDefaults = DiffuserControls::atDefaultParameters();
+    // inputGain: the map gives 70 * 0.01 = 0.7000000000000001, one step above the literal 0.7.
+    const struct { const char* name; double delivered, assumed; } diffuser[] = {
+        { "lfoRate", d.lfoRate, diffuserDefaults.lfoRate },
+        { "preDelayMs", d.preDelayMs, diffuserDefaults.preDelayMs },
+        { "size", d.size, diffuserDefaults.size },
+        { "dampHz", d.dampHz, diffuserDefaults.dampHz },
+        { "lfoDepthMs", d.lfoDepthMs, diffuserDefaults.lfoDepthMs },
+        { "allpassGain", d.allpassGain, diffuserDefaults.allpassGain },
+        { "inputGain", d.inputGain, diffuserDefaults.inputGain },
+    };
+    for (const auto& input : diffuser)
+        EXPECT_DOUBLE_EQ (input.delivered, input.assumed) << "diffuser " << input.name;
+}
+
 TEST (ReverbpatchRouting, EachParameterReachesItsDestinationMapped)
 {
     using Read = std::function<double (const reverbpatch&)>;
