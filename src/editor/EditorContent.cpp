@@ -1,17 +1,10 @@
 #include "editor/EditorContent.h"
 #include "editor/EditorFonts.h"
 #include "editor/EditorPalette.h"
+#include "plugin/HostParameter.h"
 #include "plugin/PluginProcessor.h"
 
-namespace
-{
-    juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& parameters, const char* id)
-    {
-        auto* parameter = parameters.getParameter (id);
-        jassert (parameter != nullptr);  // every control's ID is part of the host layout
-        return *parameter;
-    }
-}
+namespace param = halcyra::param;
 
 EditorContent::EditorContent (juce::AudioProcessorValueTreeState& parameters,
                               juce::UndoManager* undoManager,
@@ -20,25 +13,25 @@ EditorContent::EditorContent (juce::AudioProcessorValueTreeState& parameters,
       inputIndicator ([this] { return processor->getInputLevel(); }),
       outputIndicator ([this] { return processor->getOutputLevel(); }),
       rt60Label ([this] { return processor->getRt60(); }),
-      lowCutButton (parameterFor (parameters, "lowcut"), undoManager),
-      lowCutDial (parameterFor (parameters, "low_cut"), undoManager),
-      feedbackDial (parameterFor (parameters, "r_Feedback"), undoManager),
-      inGainDial (parameterFor (parameters, "r_InGain"), undoManager),
-      modRateDial (parameterFor (parameters, "lfo1_rate"), undoManager),
-      dampDial (parameterFor (parameters, "r_Damp"), undoManager),
-      earlyShapeDial (parameterFor (parameters, "apf_g"), undoManager),
-      mixDial (parameterFor (parameters, "mix"), undoManager),
-      preDelayDial (parameterFor (parameters, "pre_del"), undoManager),
-      sizeDial (parameterFor (parameters, "Size"), undoManager),
-      brightnessDial (parameterFor (parameters, "himidfq"), undoManager),
-      highCutDial (parameterFor (parameters, "high_cut"), undoManager),
-      modAmountDial (parameterFor (parameters, "lfo1_bw"), undoManager),
-      himidLevelBox (parameterFor (parameters, "himid_lev"), undoManager),
-      inputLevelBox (parameterFor (parameters, "preq_level"), undoManager),
-      outputLevelBox (parameterFor (parameters, "post_level"), undoManager),
-      bassMultBox (parameterFor (parameters, "bass_mult"), undoManager),
-      himidQBox (parameterFor (parameters, "himid_qf"), undoManager),
-      xoverDial (parameterFor (parameters, "xover"), undoManager),
+      lowCutButton (hostParameter (parameters, param::lowcut), undoManager),
+      lowCutDial (hostParameter (parameters, param::low_cut), undoManager),
+      feedbackDial (hostParameter (parameters, param::r_Feedback), undoManager),
+      inGainDial (hostParameter (parameters, param::r_InGain), undoManager),
+      modRateDial (hostParameter (parameters, param::lfo1_rate), undoManager),
+      dampDial (hostParameter (parameters, param::r_Damp), undoManager),
+      earlyShapeDial (hostParameter (parameters, param::apf_g), undoManager),
+      mixDial (hostParameter (parameters, param::mix), undoManager),
+      preDelayDial (hostParameter (parameters, param::pre_del), undoManager),
+      sizeDial (hostParameter (parameters, param::Size), undoManager),
+      brightnessDial (hostParameter (parameters, param::himidfq), undoManager),
+      highCutDial (hostParameter (parameters, param::high_cut), undoManager),
+      modAmountDial (hostParameter (parameters, param::lfo1_bw), undoManager),
+      himidLevelBox (hostParameter (parameters, param::himid_lev), undoManager),
+      inputLevelBox (hostParameter (parameters, param::preq_level), undoManager),
+      outputLevelBox (hostParameter (parameters, param::post_level), undoManager),
+      bassMultBox (hostParameter (parameters, param::bass_mult), undoManager),
+      himidQBox (hostParameter (parameters, param::himid_qf), undoManager),
+      xoverDial (hostParameter (parameters, param::xover), undoManager),
       donationLink ("donate to support development", juce::URL (HALCYRA_DONATION_URL))
 {
     inputIndicator.setComponentID ("inputLevel");

@@ -1,3 +1,4 @@
+#include "HostParameter.h"
 #include "ParameterAttributes.h"
 #include "PluginProcessor.h"
 
@@ -105,4 +106,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     }
 
     return layout;
+}
+
+juce::RangedAudioParameter& hostParameter (juce::AudioProcessorValueTreeState& parameters, param::Index index)
+{
+    auto* parameter = parameters.getParameter (parameterId (index));
+    jassert (parameter != nullptr);  // a tree built from createParameterLayout has every patch parameter
+    return *parameter;
 }

@@ -29,16 +29,16 @@ PluginProcessor::PluginProcessor()
       parameters (*this, &undoManager, "Parameters", createParameterLayout()),
       engine (halcyra::createPatcher())
 {
-    lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("lowcut"));
+    lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (&hostParameter (parameters, halcyra::param::lowcut));
     jassert (lowCutParameter != nullptr);
 
-    parameters.addParameterListener ("lowcut", this);
-    rt60Index = engine.findParameterIndex ("rt60_param");
+    parameters.addParameterListener (parameterId (halcyra::param::lowcut), this);
+    rt60Index = engine.findParameterIndex (parameterId (halcyra::param::rt60_param));
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    parameters.removeParameterListener ("lowcut", this);
+    parameters.removeParameterListener (parameterId (halcyra::param::lowcut), this);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BypassCrossfade.h"
+#include "HostParameter.h"
 #include "ParameterBindings.h"
 #include "ReverbTail.h"
 
@@ -110,7 +111,7 @@ private:
     std::atomic<float> publishedInputLevel { 0.0f }, publishedOutputLevel { 0.0f };
     std::atomic<double> rt60 { 0.0 };
     std::atomic<bool> lowCutOn { false };
-    std::atomic<float>* preDelayMs = parameters.getRawParameterValue ("pre_del");
+    std::atomic<float>* preDelayMs = parameters.getRawParameterValue (parameterId (halcyra::param::pre_del));
 
     // Declared last so that they are destroyed first.
     halcyra::ConverterStage adcStage, dacStage;
