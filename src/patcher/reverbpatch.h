@@ -179,7 +179,8 @@ private:
         NumberBox reverbpatch::*box;
         void (reverbpatch::*input) (double);
     };
-    static const NumberBoxObject numberBoxObjects[14];
+    /// Every top-level number box, defined with its entries so that none can be left empty.
+    static const NumberBoxObject numberBoxObjects[];
     static const NumberBoxObject* findNumberBox (MessageTag objectTag);
 
     // Parameter slots: the current value and the value at the last change notice.

@@ -4,10 +4,12 @@
 
 #include "ReverbParameters.h"
 
+#include <iterator>
+
 namespace halcyra
 {
 
-const reverbpatch::NumberBoxObject reverbpatch::numberBoxObjects[14] = {
+const reverbpatch::NumberBoxObject reverbpatch::numberBoxObjects[] = {
     { "number_obj-6", &reverbpatch::number_obj_6, &reverbpatch::number_obj_6_value_set },
     { "number_obj-20", &reverbpatch::number_obj_20, &reverbpatch::number_obj_20_value_set },
     { "number_obj-24", &reverbpatch::number_obj_24, &reverbpatch::number_obj_24_value_set },
@@ -57,6 +59,9 @@ namespace
 
 const reverbpatch::NumberBoxObject* reverbpatch::findNumberBox (MessageTag objectTag)
 {
+    // The patch has fourteen top-level number boxes, and messages address every one of them.
+    static_assert (std::size (numberBoxObjects) == 14, "one entry per top-level number box");
+
     for (const auto& object : numberBoxObjects)
         if (tagOf (object.name) == objectTag)
             return &object;
