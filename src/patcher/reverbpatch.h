@@ -263,7 +263,8 @@ private:
     // Size: number_obj-20, then the size map, feeds both blocks' size
     NumberBox number_obj_20 { 0.0, 100.0 };
     ScaleMap sizeMap { 0.0, 100.0, 0.2, 2.0 };
-    // himidfq, himid_lev, himid_qf: number_obj-105, -103 and -43, feed the high-mid band
+    // himidfq, himid_lev, himid_qf: number_obj-105, -103 and -43, feed the high-mid band (a Q below 0.5
+    // arrives as 0.5)
     NumberBox number_obj_105 { 1000.0, 8000.0 };
     NumberBox number_obj_103 { -18.0, 18.0 };
     NumberBox number_obj_43 { 0.5, 7.0 };
@@ -271,7 +272,7 @@ private:
     NumberBox number_obj_6 { 300.0, 20000.0 };
     // rt60_param: number_obj-42, display only
     NumberBox number_obj_42;
-    // xover: number_obj-50, feeds the tank's crossover
+    // xover: number_obj-50, feeds the tank's crossover (settings from 100 to 400 Hz all give 400)
     NumberBox number_obj_50 { 400.0, 8000.0 };
     // bass_mult: number_obj-120, feeds the tank's bass multiplier
     NumberBox number_obj_120 { 0.0, 4.0 };

@@ -1,5 +1,7 @@
 // How each parameter value travels from its slot to the object that uses it. Routing happens at event time;
 // the blocks read their inputs at the start of the next block and the sub-patchers glide to theirs.
+// The boxes, maps and clamps keep the limits the patch was generated with; the routing tests hold each
+// against its parameter's row, so that a row's range cannot outgrow them unnoticed.
 
 #include "reverbpatch.h"
 

@@ -13,6 +13,46 @@ namespace halcyra
 /// Reads the values the routing last handed to the patch's objects.
 struct ReverbpatchProbe
 {
+    /// The limits an object right below a parameter slot applies: a number box's range, or the input
+    /// span of a range map (low > high for a reversed map).
+    struct ObjectLimits
+    {
+        param::Index parameter;
+        const char* object;
+        bool isMap;
+        double low, high;
+    };
+
+    static std::vector<ObjectLimits> limitsBelowSlots (const reverbpatch& p)
+    {
+        const auto box = [] (param::Index index, const char* name, const NumberBox& b) {
+            return ObjectLimits { index, name, false, b.min, b.max };
+        };
+        const auto map = [] (param::Index index, const char* name, const ScaleMap& m) {
+            return ObjectLimits { index, name, true, m.inLow, m.inHigh };
+        };
+        return {
+            box (param::low_cut, "number_obj-24", p.number_obj_24),
+            box (param::preq_level, "number_obj-68", p.number_obj_68),
+            box (param::post_level, "number_obj-87", p.number_obj_87),
+            box (param::r_Feedback, "number_obj-35", p.number_obj_35),
+            map (param::r_Feedback, "feedbackMap", p.feedbackMap),
+            map (param::r_InGain, "tankInputGainMap", p.tankInputGainMap),
+            map (param::r_InGain, "diffuserInputGainMap", p.diffuserInputGainMap),
+            map (param::r_Damp, "dampingMap", p.dampingMap),
+            map (param::apf_g, "allpassGainMap", p.allpassGainMap),
+            box (param::mix, "number_obj-139", p.number_obj_139),
+            box (param::Size, "number_obj-20", p.number_obj_20),
+            map (param::Size, "sizeMap", p.sizeMap),
+            box (param::himidfq, "number_obj-105", p.number_obj_105),
+            box (param::himid_lev, "number_obj-103", p.number_obj_103),
+            box (param::high_cut, "number_obj-6", p.number_obj_6),
+            box (param::himid_qf, "number_obj-43", p.number_obj_43),
+            box (param::xover, "number_obj-50", p.number_obj_50),
+            box (param::bass_mult, "number_obj-120", p.number_obj_120),
+        };
+    }
+
     static const auto& tank (const reverbpatch& p) { return p.tankInputs; }
     static const auto& diffuser (const reverbpatch& p) { return p.diffuserInputs; }
     static const NumberBox& number_obj_43 (const reverbpatch& p) { return p.number_obj_43; }

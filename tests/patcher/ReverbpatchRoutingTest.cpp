@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace halcyra
@@ -102,6 +103,69 @@ TEST (ReverbpatchRouting, StartupResendDeliversWhatTheBlocksTakeAsDefaults)
     };
     for (const auto& input : diffuser)
         EXPECT_DOUBLE_EQ (input.delivered, input.assumed) << "diffuser " << input.name;
+}
+
+/// Where the patch narrows a parameter's range on purpose: every value below `floor` arrives as `floor`.
+struct Narrowing
+{
+    param::Index parameter;
+    double floor;
+};
+constexpr Narrowing narrowings[] = { { param::xover, 400.0 }, { param::himid_qf, 0.5 } };
+
+double floorOf (param::Index parameter)
+{
+    for (const auto& n : narrowings)
+        if (n.parameter == parameter)
+            return n.floor;
+    return reverbParameterTable[parameter].min;
+}
+
+// The parameter table is the contract with the host, while the boxes, maps and clamps below the slots carry
+// limits of their own: a row that grows, or a box that shrinks, must not cut the range without a word.
+TEST (ReverbpatchRouting, ObjectsBelowTheSlotsPassEachParametersWholeRange)
+{
+    test::PatchRig rig;
+    for (const auto& object : Probe::limitsBelowSlots (rig.patch))
+    {
+        const auto& row = reverbParameterTable[object.parameter];
+        SCOPED_TRACE (object.object);
+        if (object.isMap)
+        {
+            // A map spans exactly its row, whichever way round, or its curve would not be the one intended.
+            EXPECT_EQ (std::min (object.low, object.high), row.min);
+            EXPECT_EQ (std::max (object.low, object.high), row.max);
+            continue;
+        }
+        EXPECT_EQ (std::max (object.low, row.min), floorOf (object.parameter));
+        EXPECT_GE (object.high, row.max);
+    }
+}
+
+// The clamps the routing applies on the way to the blocks, at both ends of each row.
+TEST (ReverbpatchRouting, BlockInputsFollowTheirRowToBothEnds)
+{
+    using Read = double (*) (const reverbpatch&);
+    const struct { param::Index index; Read destination; } cases[] = {
+        { param::lfo1_rate, [] (const reverbpatch& p) { return Probe::tank (p).lfoRate; } },
+        { param::lfo1_rate, [] (const reverbpatch& p) { return Probe::diffuser (p).lfoRate; } },
+        { param::pre_del, [] (const reverbpatch& p) { return Probe::diffuser (p).preDelayMs; } },
+        { param::lfo1_bw, [] (const reverbpatch& p) { return Probe::tank (p).lfoDepthMs; } },
+        { param::lfo1_bw, [] (const reverbpatch& p) { return Probe::diffuser (p).lfoDepthMs; } },
+        { param::xover, [] (const reverbpatch& p) { return Probe::tank (p).crossoverHz; } },
+        { param::bass_mult, [] (const reverbpatch& p) { return Probe::tank (p).bassMult; } },
+    };
+
+    test::PatchRig rig;
+    for (const auto& c : cases)
+    {
+        const auto& row = reverbParameterTable[c.index];
+        for (const double value : { row.min, row.max })
+        {
+            rig.patch.setParameterValue (c.index, value, rig.engine.now);
+            EXPECT_EQ (c.destination (rig.patch), std::max (value, floorOf (c.index))) << row.id << " = " << value;
+        }
+    }
 }
 
 TEST (ReverbpatchRouting, EachParameterReachesItsDestinationMapped)
