@@ -73,36 +73,31 @@ TEST (ReverbpatchRouting, StartupResendDeliversTheInitialValuesToTheBlocks)
 TEST (ReverbpatchRouting, StartupResendDeliversWhatTheBlocksTakeAsDefaults)
 {
     test::PatchRig rig;
-
     const auto& t = Probe::tank (rig.patch);
-    const auto tankDefaults = TankControls::atDefaultParameters();
-    const struct { const char* name; double delivered, assumed; } tank[] = {
-        { "crossoverHz", t.crossoverHz, tankDefaults.crossoverHz },
-        { "lfoDepthMs", t.lfoDepthMs, tankDefaults.lfoDepthMs },
-        { "size", t.size, tankDefaults.size },
-        { "lfoRate", t.lfoRate, tankDefaults.lfoRate },
-        { "inputGain", t.inputGain, tankDefaults.inputGain },
-        { "feedback", t.feedback, tankDefaults.feedback },
-        { "dampHz", t.dampHz, tankDefaults.dampHz },
-        { "bassMult", t.bassMult, tankDefaults.bassMult },
-    };
-    for (const auto& input : tank)
-        EXPECT_DOUBLE_EQ (input.delivered, input.assumed) << "tank " << input.name;
-
     const auto& d = Probe::diffuser (rig.patch);
-    const auto diffuserDefaults = DiffuserControls::atDefaultParameters();
-    // inputGain: the map gives 70 * 0.01 = 0.7000000000000001, one step above the literal 0.7.
-    const struct { const char* name; double delivered, assumed; } diffuser[] = {
-        { "lfoRate", d.lfoRate, diffuserDefaults.lfoRate },
-        { "preDelayMs", d.preDelayMs, diffuserDefaults.preDelayMs },
-        { "size", d.size, diffuserDefaults.size },
-        { "dampHz", d.dampHz, diffuserDefaults.dampHz },
-        { "lfoDepthMs", d.lfoDepthMs, diffuserDefaults.lfoDepthMs },
-        { "allpassGain", d.allpassGain, diffuserDefaults.allpassGain },
-        { "inputGain", d.inputGain, diffuserDefaults.inputGain },
+    const auto tank = TankControls::atDefaultParameters();
+    const auto diffuser = DiffuserControls::atDefaultParameters();
+
+    // The diffuser's inputGain differs in the last bit: the map gives 70 * 0.01 = 0.7000000000000001.
+    const struct { const char* name; double delivered, assumed; } inputs[] = {
+        { "tank crossoverHz", t.crossoverHz, tank.crossoverHz },
+        { "tank lfoDepthMs", t.lfoDepthMs, tank.lfoDepthMs },
+        { "tank size", t.size, tank.size },
+        { "tank lfoRate", t.lfoRate, tank.lfoRate },
+        { "tank inputGain", t.inputGain, tank.inputGain },
+        { "tank feedback", t.feedback, tank.feedback },
+        { "tank dampHz", t.dampHz, tank.dampHz },
+        { "tank bassMult", t.bassMult, tank.bassMult },
+        { "diffuser lfoRate", d.lfoRate, diffuser.lfoRate },
+        { "diffuser preDelayMs", d.preDelayMs, diffuser.preDelayMs },
+        { "diffuser size", d.size, diffuser.size },
+        { "diffuser dampHz", d.dampHz, diffuser.dampHz },
+        { "diffuser lfoDepthMs", d.lfoDepthMs, diffuser.lfoDepthMs },
+        { "diffuser allpassGain", d.allpassGain, diffuser.allpassGain },
+        { "diffuser inputGain", d.inputGain, diffuser.inputGain },
     };
-    for (const auto& input : diffuser)
-        EXPECT_DOUBLE_EQ (input.delivered, input.assumed) << "diffuser " << input.name;
+    for (const auto& input : inputs)
+        EXPECT_DOUBLE_EQ (input.delivered, input.assumed) << input.name;
 }
 
 /// Where the patch narrows a parameter's range on purpose: every value below `floor` arrives as `floor`.
