@@ -3,7 +3,10 @@
 // The whole reverb patch on an engine that only keeps time, as the patch benchmark and the instruction
 // counter run it.
 
+#include "patcher/ReverbParameters.h"
 #include "patcher/reverbpatch.h"
+
+#include <ExpectedParameters.h>
 
 #include <cstdint>
 #include <vector>
@@ -30,15 +33,13 @@ struct PreparedPatch
     PreparedPatch (double rate, std::size_t frames)
         : sampleRate (rate), blockSize (frames), left (frames), right (frames), outLeft (frames), outRight (frames)
     {
-        // The host defaults, by index, so that every stage runs as it does in a fresh plug-in.
-        constexpr double hostDefaults[] = { 0, 20, 0, 0, 50, 70, 0.2, 10, 5, 50, 20, 50, 2000, 10, 8000, 0.3, 0.25, 0, 300, 1 };
-
         patch.setEngineAndPatcher (engine);
         PatcherState initialState;
         patch.initialize (initialState);
         patch.prepareToProcess (sampleRate, blockSize, false);
-        for (ParameterIndex i = 0; i < patch.getNumParameters(); ++i)
-            patch.setParameterValue (i, hostDefaults[i], 0.0);
+        // The host defaults, so that every stage runs as it does in a fresh plug-in.
+        for (const auto& parameter : test::expectedParameters)
+            patch.setParameterValue (parameterIndexOf (parameter.id), parameter.defaultValue, 0.0);
 
         std::uint32_t seed = 1;
         for (auto* channel : { &left, &right })

@@ -146,4 +146,13 @@ static_assert (detail::presetPositionsAreDistinct(), "preset positions run from 
 /// How many parameters a preset stores.
 inline constexpr std::size_t numPresetParameters = detail::countPresetParameters();
 
+/// The position of the parameter with this ID; param::count when no parameter has it.
+constexpr ParameterIndex parameterIndexOf (const char* id) noexcept
+{
+    ParameterIndex index = 0;
+    while (index < param::count && ! detail::sameText (reverbParameterTable[index].id, id))
+        ++index;
+    return index;
+}
+
 } // namespace halcyra

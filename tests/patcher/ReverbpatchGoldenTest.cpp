@@ -56,15 +56,6 @@ const Setting nonDefaultSetting {
     { "bass_mult", 1.6 },   { "himid_qf", 2.0 },   { "himid_lev", -9.0 },
 };
 
-/// The patch's index of a parameter ID; param::count for an ID the patch does not know.
-ParameterIndex indexOf (const reverbpatch& patch, const std::string& id)
-{
-    ParameterIndex index = 0;
-    while (index < param::count && patch.getParameterId (index) != id)
-        ++index;
-    return index;
-}
-
 /// Renders the patch after the start-up resend with `setting` applied on top, as a host would send it;
 /// nothing when the setting names an unknown parameter.
 std::vector<double> render (const Setting& setting, bool changeMixInsideABlock)
@@ -72,7 +63,7 @@ std::vector<double> render (const Setting& setting, bool changeMixInsideABlock)
     test::PatchRig rig (44100.0, blockSize);
     for (const auto& [id, value] : setting)
     {
-        const auto index = indexOf (rig.patch, id);
+        const auto index = parameterIndexOf (id);
         if (index == param::count)
         {
             ADD_FAILURE() << "the patch has no parameter " << id;
