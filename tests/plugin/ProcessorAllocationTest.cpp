@@ -1,9 +1,11 @@
 #include "ProcessorTestSupport.h"
 
 #include <AllocationCounter.h>
+#include <patcher/ReverbParameters.h>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -20,6 +22,7 @@ const struct { const char* id; float low, high; } automated[] = {
     { "xover", 200.0f, 1000.0f },    { "bass_mult", 0.5f, 1.5f },    { "rt60_param", 0.0f, 100.0f },
     { "himid_qf", 0.5f, 3.0f },      { "himid_lev", -6.0f, 6.0f },
 };
+static_assert (std::size (automated) == halcyra::param::count, "every host parameter is automated");
 
 /// Changes every host parameter the way a host's automation does, through parameter pointers found
 /// beforehand (a look-up by ID string allocates that string).
