@@ -4,6 +4,7 @@
 
 #include "BenchSummary.h"
 
+#include "plugin/HostParameter.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -77,7 +78,7 @@ struct Instance
         if (converting)
             for (auto* parameter : processor->getParameters())
                 if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
-                    withId != nullptr && withId->paramID == "lowcut")
+                    withId != nullptr && withId->paramID == parameterId (halcyra::param::lowcut))
                     withId->setValueNotifyingHost (1.0f);
 
         render (settleSeconds * sampleRate / blockSize, true);
