@@ -171,4 +171,113 @@ TEST (Lv2Bundle, RendersBitForBitWhatTheVst3BundleRenders)
         }
     }
 }
+
+// What hosts do around the audio, in the order Ardour does it: before every export it deactivates and
+// reactivates the instance; reopening a project instantiates, restores the state and activates.
+
+/// Settings of a tail that rings for minutes, and the defaults, whose modulation runs at 0.2 Hz.
+const std::vector<Setting> hostSettings[] = {
+    {},
+    { { "mix", 100.0f }, { "r_Feedback", 100.0f }, { "Size", 80.0f } },
+};
+
+juce::AudioBuffer<float> renderIn (Lv2Host& host, const juce::AudioBuffer<float>& input)
+{
+    return render (input, hostBlockSize, [&] (const float* const in[2], float* const out[2], int frames) {
+        host.process (in, out, static_cast<std::uint32_t> (frames));
+    });
+}
+
+TEST (Lv2Bundle, EachReactivationStartsSilentAndRendersTheSameAgain)
+{
+    const auto input = makeInput();
+    juce::AudioBuffer<float> silence (2, static_cast<int> (hostSampleRate / 2));
+    silence.clear();
+
+    for (const auto& settings : hostSettings)
+    {
+        Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+        ASSERT_TRUE (host.isLoaded());
+        for (const auto& setting : settings)
+            host.setParameter (parameterPrefix + setting.id, setting.value);
+
+        const auto first = renderIn (host, input);
+        host.deactivate();
+        host.activate();
+        const auto afterTail = renderIn (host, silence);
+        host.deactivate();
+        host.activate();
+        const auto again = renderIn (host, input);
+
+        EXPECT_EQ (afterTail.getMagnitude (0, afterTail.getNumSamples()), 0.0f) << settings.size() << " settings";
+        EXPECT_TRUE (bitIdentical (first, again)) << settings.size() << " settings";
+    }
+}
+
+TEST (Lv2Bundle, AReopenedProjectRendersAsTheOriginalDid)
+{
+    const auto input = makeInput();
+
+    for (const auto& settings : hostSettings)
+    {
+        Lv2Host original (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+        ASSERT_TRUE (original.isLoaded());
+        for (const auto& setting : settings)
+            original.setParameter (parameterPrefix + setting.id, setting.value);
+        const auto rendered = renderIn (original, input);
+
+        Lv2Host reopened (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+        ASSERT_TRUE (reopened.isLoaded());
+        reopened.deactivate();
+        reopened.restoreState (original.saveState());
+        reopened.activate();
+
+        EXPECT_TRUE (bitIdentical (rendered, renderIn (reopened, input))) << settings.size() << " settings";
+    }
+}
+
+TEST (Lv2Bundle, TellsTheHostTheValuesItPlays)
+{
+    juce::AudioBuffer<float> block (2, hostBlockSize);
+    block.clear();
+    const auto runBlock = [&] (Lv2Host& host) {
+        juce::AudioBuffer<float> output (2, hostBlockSize);
+        const float* in[] = { block.getReadPointer (0), block.getReadPointer (1) };
+        float* out[] = { output.getWritePointer (0), output.getWritePointer (1) };
+        host.process (in, out, hostBlockSize);
+    };
+    const std::map<std::string, float> changed { { "mix", 100.0f }, { "r_Feedback", 90.0f }, { "low_cut", 35.0f } };
+    const auto expectReported = [&] (const Lv2Host& host, bool withChanges, const char* when) {
+        const auto& reported = host.getReportedValues();
+        EXPECT_EQ (reported.size(), numExpectedParameters) << when;
+        for (const auto& expected : expectedParameters)
+        {
+            const auto found = reported.find (parameterPrefix + expected.id);
+            ASSERT_NE (found, reported.end()) << expected.id << " " << when;
+            const auto change = changed.find (expected.id);
+            const auto value = withChanges && change != changed.end() ? change->second : expected.defaultValue;
+            EXPECT_NEAR (found->second, value, 1.0e-5f * (expected.end - expected.start)) << expected.id << " " << when;
+        }
+    };
+
+    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    ASSERT_TRUE (host.isLoaded());
+    runBlock (host);
+    expectReported (host, false, "on insert");
+
+    for (const auto& [id, value] : changed)
+        host.setParameter (parameterPrefix + id, value);
+    runBlock (host);
+    host.requestParameters();
+    runBlock (host);
+    expectReported (host, true, "asked after a change");
+
+    Lv2Host reopened (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    ASSERT_TRUE (reopened.isLoaded());
+    reopened.deactivate();
+    reopened.restoreState (host.saveState());
+    reopened.activate();
+    runBlock (reopened);
+    expectReported (reopened, true, "after a state restore");
+}
 } // namespace
