@@ -30,6 +30,8 @@ function(halcyra_configure_formats)
         target_link_options(Halcyra_LV2 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
     endif()
 
+    halcyra_describe_lv2(Halcyra_LV2)
+
     # The standalone app is JUCE's wrapper with an application class of our own (src/standalone).
     target_sources(Halcyra_Standalone PRIVATE
         ${PROJECT_SOURCE_DIR}/src/standalone/AudioDeviceTitle.cpp

@@ -9,6 +9,7 @@ target_compile_definitions(halcyra_shell_sources INTERFACE
     HALCYRA_DONATION_URL="${HALCYRA_DONATION_URL}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/Formats.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Lv2Description.cmake)
 
 juce_add_plugin(Halcyra
     PRODUCT_NAME "Halcyra"
