@@ -208,6 +208,32 @@ TEST (LifecycleHosting, ExportsRepeatBitForBitAndAReopenedProjectRendersTheSame)
     }
 }
 
+// Between exports Ardour runs the instance live, from the reset that ends one export for as long as it
+// takes to start the next, which it renders offline: every offline render must start alike.
+TEST (LifecycleHosting, AnOfflineRenderStartsAsAFreshInstancesDoesAfterAnyLivePlay)
+{
+    const auto render = [] (juce::AudioPluginInstance& instance) {
+        instance.setNonRealtime (true);
+        auto output = run (instance, blocksPerSecond, impulse);
+        instance.setNonRealtime (false);
+        return output;
+    };
+
+    const auto fresh = loadAtFullMix();
+    ASSERT_NE (fresh, nullptr);
+    const auto reference = render (*fresh);
+
+    const auto played = loadAtFullMix();
+    ASSERT_NE (played, nullptr);
+    for (const auto liveBlocks : { 0, 37, 101 })
+    {
+        run (*played, liveBlocks, noise (liveBlocks));
+        EXPECT_TRUE (bitIdentical (reference, render (*played))) << liveBlocks << " live blocks before";
+        played->releaseResources();
+        played->prepareToPlay (hostSampleRate, hostBlockSize);
+    }
+}
+
 TEST (LifecycleHosting, TheReportedTailFollowsTheReverb)
 {
     const auto instance = loadBundle();

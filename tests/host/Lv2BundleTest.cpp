@@ -214,6 +214,34 @@ TEST (Lv2Bundle, EachReactivationStartsSilentAndRendersTheSameAgain)
     }
 }
 
+TEST (Lv2Bundle, AnOfflineRenderStartsAsAFreshInstancesDoesAfterAnyLivePlay)
+{
+    // Ardour runs the instance live from the reactivation after one export until the next export, which
+    // it renders freewheeling.
+    const auto input = makeInput();
+    const auto offline = [&] (Lv2Host& host) {
+        host.setFreeWheeling (true);
+        auto output = renderIn (host, input);
+        host.setFreeWheeling (false);
+        return output;
+    };
+
+    Lv2Host fresh (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    Lv2Host played (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    ASSERT_TRUE (fresh.isLoaded() && played.isLoaded());
+    const auto reference = offline (fresh);
+
+    for (const auto liveSamples : { 0, 30000, 77777 })
+    {
+        juce::AudioBuffer<float> live (2, liveSamples);
+        live.clear();
+        renderIn (played, live);
+        EXPECT_TRUE (bitIdentical (reference, offline (played))) << liveSamples << " live samples before";
+        played.deactivate();
+        played.activate();
+    }
+}
+
 TEST (Lv2Bundle, AReopenedProjectRendersAsTheOriginalDid)
 {
     const auto input = makeInput();

@@ -289,6 +289,14 @@ void Lv2Host::process (const float* const input[2], float* const output[2], std:
     impl->readEvents();
 }
 
+void Lv2Host::setFreeWheeling (bool freeWheeling)
+{
+    Node input (lilv_new_uri (impl->world, LV2_CORE__InputPort));
+    Node designation (lilv_new_uri (impl->world, LV2_CORE__freeWheeling));
+    if (const auto* port = lilv_plugin_get_port_by_designation (impl->plugin, input.get(), designation.get()))
+        impl->controls[lilv_port_get_index (impl->plugin, port)] = freeWheeling ? 1.0f : 0.0f;
+}
+
 void Lv2Host::deactivate()
 {
     lilv_instance_deactivate (impl->instance);

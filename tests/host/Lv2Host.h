@@ -51,6 +51,9 @@ public:
     /// Runs one block of at most maxBlockLength frames; the output must not alias the input.
     void process (const float* const input[2], float* const output[2], std::uint32_t frames);
 
+    /// Sets the freewheeling port, as a host does around an offline render.
+    void setFreeWheeling (bool freeWheeling);
+
     /// As a host between renders or around a state restore; the host starts active.
     void deactivate();
     void activate();
