@@ -10,6 +10,7 @@
 #include <functional>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -78,16 +79,25 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int bloc
     return output;
 }
 
+/// A new instance of the LV2 bundle, with the settings to send in its first block; nullptr if it did not load.
+std::unique_ptr<Lv2Host> loadLv2 (const std::vector<Setting>& settings = {})
+{
+    auto host = std::make_unique<Lv2Host> (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    if (! host->isLoaded())
+        return nullptr;
+    for (const auto& setting : settings)
+        host->setParameter (parameterPrefix + setting.id, setting.value);
+    return host;
+}
+
 juce::AudioBuffer<float> renderLv2 (const juce::AudioBuffer<float>& input, int blockSize, const std::vector<Setting>& settings)
 {
-    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-    if (! host.isLoaded())
+    const auto host = loadLv2 (settings);
+    if (host == nullptr)
         return {};
-    for (const auto& setting : settings)
-        host.setParameter (parameterPrefix + setting.id, setting.value);
 
     return render (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
-        host.process (in, out, static_cast<std::uint32_t> (frames));
+        host->process (in, out, static_cast<std::uint32_t> (frames));
     });
 }
 
@@ -188,6 +198,19 @@ juce::AudioBuffer<float> renderIn (Lv2Host& host, const juce::AudioBuffer<float>
     });
 }
 
+/// A new instance given the original's saved state, as a host reopening a project does.
+std::unique_ptr<Lv2Host> reopen (Lv2Host& original)
+{
+    auto host = loadLv2();
+    if (host != nullptr)
+    {
+        host->deactivate();
+        host->restoreState (original.saveState());
+        host->activate();
+    }
+    return host;
+}
+
 TEST (Lv2Bundle, EachReactivationStartsSilentAndRendersTheSameAgain)
 {
     const auto input = makeInput();
@@ -196,18 +219,16 @@ TEST (Lv2Bundle, EachReactivationStartsSilentAndRendersTheSameAgain)
 
     for (const auto& settings : hostSettings)
     {
-        Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-        ASSERT_TRUE (host.isLoaded());
-        for (const auto& setting : settings)
-            host.setParameter (parameterPrefix + setting.id, setting.value);
+        const auto host = loadLv2 (settings);
+        ASSERT_NE (host, nullptr);
 
-        const auto first = renderIn (host, input);
-        host.deactivate();
-        host.activate();
-        const auto afterTail = renderIn (host, silence);
-        host.deactivate();
-        host.activate();
-        const auto again = renderIn (host, input);
+        const auto first = renderIn (*host, input);
+        host->deactivate();
+        host->activate();
+        const auto afterTail = renderIn (*host, silence);
+        host->deactivate();
+        host->activate();
+        const auto again = renderIn (*host, input);
 
         EXPECT_EQ (afterTail.getMagnitude (0, afterTail.getNumSamples()), 0.0f) << settings.size() << " settings";
         EXPECT_TRUE (bitIdentical (first, again)) << settings.size() << " settings";
@@ -226,19 +247,19 @@ TEST (Lv2Bundle, AnOfflineRenderStartsAsAFreshInstancesDoesAfterAnyLivePlay)
         return output;
     };
 
-    Lv2Host fresh (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-    Lv2Host played (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-    ASSERT_TRUE (fresh.isLoaded() && played.isLoaded());
-    const auto reference = offline (fresh);
+    const auto fresh = loadLv2();
+    const auto played = loadLv2();
+    ASSERT_TRUE (fresh != nullptr && played != nullptr);
+    const auto reference = offline (*fresh);
 
     for (const auto liveSamples : { 0, 30000, 77777 })
     {
         juce::AudioBuffer<float> live (2, liveSamples);
         live.clear();
-        renderIn (played, live);
-        EXPECT_TRUE (bitIdentical (reference, offline (played))) << liveSamples << " live samples before";
-        played.deactivate();
-        played.activate();
+        renderIn (*played, live);
+        EXPECT_TRUE (bitIdentical (reference, offline (*played))) << liveSamples << " live samples before";
+        played->deactivate();
+        played->activate();
     }
 }
 
@@ -248,19 +269,13 @@ TEST (Lv2Bundle, AReopenedProjectRendersAsTheOriginalDid)
 
     for (const auto& settings : hostSettings)
     {
-        Lv2Host original (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-        ASSERT_TRUE (original.isLoaded());
-        for (const auto& setting : settings)
-            original.setParameter (parameterPrefix + setting.id, setting.value);
-        const auto rendered = renderIn (original, input);
+        const auto original = loadLv2 (settings);
+        ASSERT_NE (original, nullptr);
+        const auto rendered = renderIn (*original, input);
 
-        Lv2Host reopened (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-        ASSERT_TRUE (reopened.isLoaded());
-        reopened.deactivate();
-        reopened.restoreState (original.saveState());
-        reopened.activate();
-
-        EXPECT_TRUE (bitIdentical (rendered, renderIn (reopened, input))) << settings.size() << " settings";
+        const auto reopened = reopen (*original);
+        ASSERT_NE (reopened, nullptr);
+        EXPECT_TRUE (bitIdentical (rendered, renderIn (*reopened, input))) << settings.size() << " settings";
     }
 }
 
@@ -288,24 +303,21 @@ TEST (Lv2Bundle, TellsTheHostTheValuesItPlays)
         }
     };
 
-    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-    ASSERT_TRUE (host.isLoaded());
-    runBlock (host);
-    expectReported (host, false, "on insert");
+    const auto host = loadLv2();
+    ASSERT_NE (host, nullptr);
+    runBlock (*host);
+    expectReported (*host, false, "on insert");
 
     for (const auto& [id, value] : changed)
-        host.setParameter (parameterPrefix + id, value);
-    runBlock (host);
-    host.requestParameters();
-    runBlock (host);
-    expectReported (host, true, "asked after a change");
+        host->setParameter (parameterPrefix + id, value);
+    runBlock (*host);
+    host->requestParameters();
+    runBlock (*host);
+    expectReported (*host, true, "asked after a change");
 
-    Lv2Host reopened (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-    ASSERT_TRUE (reopened.isLoaded());
-    reopened.deactivate();
-    reopened.restoreState (host.saveState());
-    reopened.activate();
-    runBlock (reopened);
-    expectReported (reopened, true, "after a state restore");
+    const auto reopened = reopen (*host);
+    ASSERT_NE (reopened, nullptr);
+    runBlock (*reopened);
+    expectReported (*reopened, true, "after a state restore");
 }
 } // namespace

@@ -18,6 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "StandaloneJack: $*" >&2; cat "$home/jackd.log" "$home/app.log" >&2 2>/dev/null || true; exit 1; }
+source "$(dirname "$0")/AppWindow.sh"
 
 # A server name of its own: no other JACK user on this machine sees it, nor does the app see theirs.
 export JACK_DEFAULT_SERVER="halcyra-test-$$"
@@ -36,19 +37,8 @@ XML
 HOME="$home" "$app" >"$home/app.log" 2>&1 &
 app_pid=$!
 
-expected='^Halcyra - system, 48.0 kHz, 256 samples$'
-window="" title=""
-for _ in $(seq 1 100); do
-    kill -0 "$jack_pid" 2>/dev/null || fail "jackd exited while starting"
-    kill -0 "$app_pid" 2>/dev/null || fail "the app exited while starting"
-    [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Halcyra' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ]; then
-        title=$(xdotool getwindowname "$window" 2>/dev/null || true)
-        [[ "$title" =~ $expected ]] && break
-    fi
-    sleep 0.2
-done
-[[ "$title" =~ $expected ]] || fail "the window's title is '$title' after 20 s"
+wait_for_title "$app_pid" '^Halcyra - system, 48.0 kHz, 256 samples$'
+kill -0 "$jack_pid" 2>/dev/null || fail "jackd exited"
 
 "$probe" Halcyra || fail "the probe's check failed"
 
