@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# Tries the built LV2 bundle in Ardour the way a user meets it, headless (ardour7-lua, Dummy backend,
-# 48 kHz, 1024 frames): a session with one track, a test signal and Halcyra (decay 100 %, mix 100 %),
-# exported twice, saved, reopened and exported again. Prints the level before any input in each export
-# (the first second; the signal starts at 1 s) and whether the exports are sample-equal.
-#   scripts/ardour-check.sh [BUILD_DIR]        (default build/release; needs ardour and python3)
+# Tries a built bundle in Ardour the way a user meets it, headless (ardour7-lua, Dummy backend, 48 kHz,
+# 1024 frames): a session with one track, a test signal and Halcyra (decay 100 %, mix 100 %), exported
+# twice, saved, reopened and exported again. Prints the level before any input in each export (the first
+# second; the signal starts at 1 s) and whether the exports are sample-equal.
+#   scripts/ardour-check.sh [BUILD_DIR [LV2|VST3]]   (default build/release, LV2; needs ardour, python3)
 # Ardour 7.3 crashes now and then at export or close, with or without any plug-in: each Ardour run is
 # retried up to five times before the check gives up.
 set -euo pipefail
 
 build=${1:-build/release}
-lv2_folder=$(cd "$build/Halcyra_artefacts/Release/LV2" && pwd)
+format=${2:-LV2}
+artefacts=$(cd "$build/Halcyra_artefacts/Release" && pwd)
 command -v ardour7-lua >/dev/null || { echo "ardour-check: ardour7-lua not found (Debian package ardour)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "ardour-check: python3 not found" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LV2_PATH="$lv2_folder" XDG_CONFIG_HOME="$work/config"
+# Ardour's settings, scripts and plug-in cache of its own, so that nothing of the user's is read or changed.
+export LV2_PATH="$artefacts/LV2" VST3_PATH="$artefacts/VST3" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export CHECK_FORMAT="$format"
 mkdir -p "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CONFIG_HOME/ardour7/scripts"
+
+# ardour7-lua does not scan for VST 3 plug-ins; it reads what Ardour's scanner put in the cache.
+if [ "$format" = VST3 ]; then
+  scanner=$(ls /usr/lib/ardour*/ardour-vst3-scanner 2>/dev/null | head -n1)
+  [ -n "$scanner" ] || { echo "ardour-check: Ardour's VST 3 scanner not found" >&2; exit 2; }
+  LD_LIBRARY_PATH="$(dirname "$scanner")" "$scanner" -q -f "$artefacts/VST3/Halcyra.vst3"
+fi
 
 # Exports as 32-bit float WAV, so that levels far below 16 bits and single-sample differences show.
 cat > "$XDG_CONFIG_HOME/ardour7/export/halcyra-check.preset" <<'XML'
@@ -68,13 +78,16 @@ if mode == "create" then
   local signal = ARDOUR.LuaAPI.new_luaproc (s, "Halcyra check signal")
   assert (not signal:isnil (), "no signal script")
   t:add_processor_by_index (signal, 0, nil, true)
-  local verb = ARDOUR.LuaAPI.new_plugin (s, "urn:velmorastrand:halcyra", ARDOUR.PluginType.LV2, "")
+  local verb = os.getenv ("CHECK_FORMAT") == "VST3"
+               and ARDOUR.LuaAPI.new_plugin (s, "Halcyra", ARDOUR.PluginType.VST3, "")
+               or ARDOUR.LuaAPI.new_plugin (s, "urn:velmorastrand:halcyra", ARDOUR.PluginType.LV2, "")
   assert (not verb:isnil (), "Halcyra not found")
   t:add_processor_by_index (verb, 1, nil, true)
   local controls = verb:to_plugininsert ():to_automatable ()
   for id in controls:all_automatable_params ():iter () do
     local control = controls:automation_control (id, false)
-    for _, setting in ipairs ({ { ":r_Feedback$", 100 }, { ":mix$", 100 } }) do
+    -- LV2 parameters are named by their URIs here, VST 3 ones by their names.
+    for _, setting in ipairs ({ { ":r_Feedback$", 100 }, { "^decay$", 100 }, { ":mix$", 100 }, { "^mix$", 100 } }) do
       if control:name ():find (setting[1]) then control:set_value (setting[2], PBD.GroupControlDisposition.NoGroup) end
     end
   end
@@ -97,16 +110,15 @@ LUA
 
 # ardour_run MODE EXPORTS: runs the session script until Ardour gets through it, at most five times.
 ardour_run() {
-  local mode=$1 exports=$2 attempt log="$work/$1.log"
+  local mode=$1 exports=$2 attempt status log="$work/$1.log"
   for attempt in 1 2 3 4 5; do
     [ "$mode" = create ] && rm -rf "$work/session"
     rm -rf "$work/session/$mode"*
-    if CHECK_MODE=$mode CHECK_DIR="$work/session" CHECK_EXPORTS=$exports \
-         timeout 300 ardour7-lua "$work/session.lua" >"$log" 2>&1 \
-       && grep -q "EXPORTED $exports true" "$log"; then
-      return 0
-    fi
-    echo "ardour-check: Ardour failed in '$mode' (attempt $attempt): $(grep -m1 -iE 'error|assert|signal' "$log" || echo 'no message')" >&2
+    status=0
+    CHECK_MODE=$mode CHECK_DIR="$work/session" CHECK_EXPORTS=$exports \
+      timeout 300 ardour7-lua "$work/session.lua" >"$log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] && grep -q "EXPORTED $exports true" "$log" && return 0
+    echo "ardour-check: Ardour failed in '$mode' (attempt $attempt): $(grep -v 'Ignored format' "$log" | grep -m1 -iE 'error|assert|signal' || echo "status $status")" >&2
   done
   cat "$log" >&2
   return 1
@@ -139,5 +151,10 @@ for name, s in renders.items():
 for a, b in (("create1", "create2"), ("create1", "reopen1")):
     x, y = renders[a], renders[b]
     differing = sum(1 for p, q in zip(x, y) if p != q)
-    print("%s and %s: %s" % (a, b, "sample-equal" if differing == 0 and len(x) == len(y) else "%d samples differ" % differing))
+    if differing == 0 and len(x) == len(y):
+        print("%s and %s: sample-equal" % (a, b))
+    else:
+        largest = max(abs(p - q) for p, q in zip(x, y))
+        print("%s and %s: %d samples differ, the largest difference at %+.1f dB against the peak"
+              % (a, b, differing, decibels(largest) - decibels(max(map(abs, x)))))
 PY
