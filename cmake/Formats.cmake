@@ -30,17 +30,11 @@ function(halcyra_configure_formats)
         target_link_options(Halcyra_LV2 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
     endif()
 
-    halcyra_describe_lv2(Halcyra_LV2)
-
     # The standalone app is JUCE's wrapper with an application class of our own (src/standalone).
     target_sources(Halcyra_Standalone PRIVATE
         ${PROJECT_SOURCE_DIR}/src/standalone/AudioDeviceTitle.cpp
         ${PROJECT_SOURCE_DIR}/src/standalone/StandaloneApp.cpp)
     target_compile_definitions(Halcyra_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
-    # JACK next to ALSA for the app on Linux. JUCE's audio devices compile once, in the shared code, and
-    # load the JACK library only when a JACK device is opened, so nothing else changes and the app still
-    # runs where JACK is not installed.
-    target_compile_definitions(Halcyra PUBLIC $<$<PLATFORM_ID:Linux>:JUCE_JACK=1>)
 
     halcyra_default_plugin_folder(LV2 "$ENV{APPDATA}" default_lv2_dir)
     set(HALCYRA_LV2_INSTALL_DIR "${default_lv2_dir}" CACHE PATH "Folder `cmake --install` copies Halcyra.lv2 into")

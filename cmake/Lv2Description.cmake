@@ -2,9 +2,9 @@
 # hosts sort plug-ins by, author links that are empty and so read as the file's own address, the licence,
 # and a symbol for each parameter (hosts name parameters by it, as in jalv's `-c mix=100`).
 #
-# Included by Formats.cmake, it mends dsp.ttl after JUCE's helper has written it, in the same post-build
-# step sequence; run as a script (cmake -DDSP_TTL=... -DLICENSE_URI=... -P Lv2Description.cmake), it does
-# the mending. It leaves manifest.ttl alone.
+# Included after the LV2 target exists (cmake/Plugin.cmake), it adds a post-build step that mends dsp.ttl
+# after JUCE's helper, an earlier step of the same target, has written it; run as that step (cmake
+# -DDSP_TTL=... -DLICENSE_URI=... -P Lv2Description.cmake), it does the mending. manifest.ttl stays as it is.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     # JUCE 8 is free to use under the AGPLv3, which then covers the whole plug-in; a build under a
@@ -12,12 +12,10 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(HALCYRA_LICENSE_URI "https://spdx.org/licenses/AGPL-3.0-only" CACHE STRING
         "Licence the LV2 description declares (doap:license)")
 
-    function(halcyra_describe_lv2 target)
-        add_custom_command(TARGET ${target} POST_BUILD
-            COMMAND ${CMAKE_COMMAND} "-DDSP_TTL=$<TARGET_FILE_DIR:${target}>/dsp.ttl"
-                    "-DLICENSE_URI=${HALCYRA_LICENSE_URI}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-            VERBATIM)
-    endfunction()
+    add_custom_command(TARGET Halcyra_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} "-DDSP_TTL=$<TARGET_FILE_DIR:Halcyra_LV2>/dsp.ttl"
+                "-DLICENSE_URI=${HALCYRA_LICENSE_URI}" -P "${CMAKE_CURRENT_LIST_FILE}"
+        VERBATIM)
     return()
 endif()
 
