@@ -30,6 +30,10 @@ juce_add_plugin(Halcyra
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_compile_definitions(Halcyra PUBLIC ${HALCYRA_JUCE_DEFINITIONS})
+# JACK next to ALSA for the standalone app on Linux. JUCE's audio devices compile once, here in the shared
+# code, and load the JACK library only when a JACK device opens: the plug-ins do not change, and the app
+# still runs where JACK is not installed.
+target_compile_definitions(Halcyra PUBLIC $<$<PLATFORM_ID:Linux>:JUCE_JACK=1>)
 target_link_libraries(Halcyra
     PRIVATE halcyra_shell_sources
             juce::juce_audio_processors juce::juce_gui_basics juce::juce_audio_utils
@@ -78,3 +82,4 @@ install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEF
         DESTINATION "${HALCYRA_VST3_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
 
 halcyra_configure_formats()
+include(${CMAKE_CURRENT_LIST_DIR}/Lv2Description.cmake)

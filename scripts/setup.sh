@@ -27,7 +27,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev fonts-league-spartan ccache
-  libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool
+  libasound2-dev libjack-jackd2-dev jackd2 lilv-utils liblilv-dev lv2-dev xdotool
   g++-mingw-w64-x86-64-posix wine64 googletest)
 
 install_packages() {
@@ -148,6 +148,28 @@ fetch_juce() {
   JUCE_DIR="$target"
 }
 
+# juce_patched_copy NAME PATCH_DIR: a copy of $JUCE_DIR at $CACHE_DIR/juce-$JUCE_VERSION-NAME with the patches
+# of PATCH_DIR (*.patch, in name order) applied; JUCE_DIR then names the copy. The copy is made again
+# whenever the patches change (a checksum of them is its stamp), never patched twice.
+juce_patched_copy() {
+  local name=$1 patch_dir=$2
+  local target="$CACHE_DIR/juce-$JUCE_VERSION-$name" stamp
+  [ -n "$JUCE_DIR" ] || { log "JUCE is an installed CMake package: its copy cannot carry the patches of $patch_dir"; return 0; }
+  stamp=$( (cd "$patch_dir" && sha256sum -- *.patch) | sha256sum | cut -d' ' -f1)
+  if [ "$(cat "$target/.halcyra-patches" 2>/dev/null)" != "$stamp" ]; then
+    log "applying $patch_dir to a copy of JUCE at $target"
+    rm -rf "$target" "$target.tmp"
+    cp -a "$JUCE_DIR" "$target.tmp"
+    local p
+    for p in "$patch_dir"/*.patch; do
+      patch -d "$target.tmp" -p1 --binary -s --forward < "$p" >&2 || die "$p does not apply to JUCE $JUCE_VERSION"
+    done
+    echo "$stamp" > "$target.tmp/.halcyra-patches"
+    mv "$target.tmp" "$target"
+  fi
+  JUCE_DIR="$target"
+}
+
 # Steinberg's validator sources, assembled from Debian's vst3sdk source package.
 fetch_vst3sdk() {
   local target="$CACHE_DIR/vst3sdk"
@@ -192,6 +214,8 @@ default_jobs() {
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
+# JUCE's LV2 client, mended where it breaks hosts (patches/juce/*.patch says how).
+juce_patched_copy lv2 "$(cd "$(dirname "$0")/.." && pwd)/patches/juce"
 fetch_vst3sdk
 log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}"
 if [ "$PRINT_ENV" = 1 ]; then

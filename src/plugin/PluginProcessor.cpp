@@ -74,6 +74,18 @@ void PluginProcessor::reset()
     bypass.reset();
 }
 
+// Hosts run an instance live for as long as they like between renders (Ardour, after the reset that ends
+// an export, until the next one starts), and the modulation runs on meanwhile: without this, no two
+// renders of a project would start at the same phase.
+void PluginProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    const auto startsRendering = isNonRealtime && ! AudioProcessor::isNonRealtime();
+    AudioProcessor::setNonRealtime (isNonRealtime);
+
+    if (startsRendering)
+        reset();
+}
+
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();

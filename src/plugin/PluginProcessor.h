@@ -17,8 +17,8 @@
     converter stages the "lowcut" switch engages around it, the saved state, and the input and output
     levels and reverb time the editor shows.
 
-    Threads: processBlock, processBlockBypassed and reset run on the audio thread (reset may also come
-    between blocks from another) and take no lock and allocate nothing; parameterChanged may run on any
+    Threads: processBlock, processBlockBypassed, reset and setNonRealtime run on the audio thread (reset and
+    setNonRealtime may also come between blocks from another) and take no lock and allocate nothing; parameterChanged may run on any
     thread, getTailLengthSeconds too; everything else runs on the message thread while no block runs.
 */
 class PluginProcessor final : public juce::AudioProcessor,
@@ -36,6 +36,9 @@ public:
     /// Silences the tail and every filter state; the next block starts at the current settings. Audio
     /// thread or between blocks; allocation-free.
     void reset() override;
+    /// Entering offline rendering resets, so that a render starts as a fresh instance's would however
+    /// long the host ran the instance live before it. Audio thread or between blocks; allocation-free.
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;

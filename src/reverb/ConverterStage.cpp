@@ -67,7 +67,7 @@ void deinterleave (const float* pairs, float* left, float* right, int count) noe
 } // namespace
 
 ConverterStage::ConverterStage (const ConverterPasses& lanePasses) noexcept
-    : random (UniformState::distinctSeed (this)), passes (&lanePasses)
+    : seed (UniformState::distinctSeed (this)), random (seed), passes (&lanePasses)
 {
 }
 

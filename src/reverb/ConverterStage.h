@@ -5,6 +5,7 @@
 #include "reverb/UniformState.h"
 
 #include <array>
+#include <cstdint>
 
 namespace halcyra
 {
@@ -32,8 +33,14 @@ public:
     /// prepare, then the settings of the stage behind the reverb.
     void prepareAsDac (double newSampleRate) noexcept;
 
-    /// Back to silence: clears the filter states; settings and noise generator stay. No allocation.
-    void reset() noexcept { state = {}; }
+    /// Back to silence and to the stage's first noise: clears the filter states and restarts the noise
+    /// generator from its seed, so that a reset stage repeats what it rendered first. Settings stay. No
+    /// allocation.
+    void reset() noexcept
+    {
+        state = {};
+        random = UniformState { seed };
+    }
 
     /// Processes the first min (numChannelsGiven, numChannels) channels in place. No allocation.
     void process (float* const* channelData, int numChannelsGiven, int numSamples) noexcept;
@@ -76,6 +83,7 @@ private:
                             const PairRow& offsets, PairRow& shaped) noexcept;
 
     std::array<ChannelState, maxChannels> state {};
+    std::uint64_t seed;
     UniformState random;
     const ConverterPasses* passes;
 };

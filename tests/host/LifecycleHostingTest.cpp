@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -160,6 +162,78 @@ TEST (LifecycleHosting, StoppingPlaybackSilencesTheTailAndTheNextStartSoundsAsAF
     run (*fresh, blocksPerSecond, silence);
     EXPECT_TRUE (bitIdentical (run (*played, 2 * blocksPerSecond, impulse), run (*fresh, 2 * blocksPerSecond, impulse)));
 }
+// Ardour, before every export, deactivates and reactivates each plug-in: setProcessing (false),
+// setActive (false), setActive (true), setProcessing (true), which is what JUCE's hosting does for
+// releaseResources and prepareToPlay. Reopening a project loads a fresh instance and sets its state.
+TEST (LifecycleHosting, ExportsRepeatBitForBitAndAReopenedProjectRendersTheSame)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> settings;
+        bool reopenedIsTheSame; // the converter's noise is seeded anew in every instance
+    } cases[] = {
+        { "defaults", {}, true },
+        { "a tail of minutes", { { "mix", "100" }, { "decay", "100" }, { "size", "80" } }, true },
+        { "ADC>DAC", { { "mix", "60" }, { "lowcut", "On" } }, false },
+    };
+
+    // A quarter of a second of noise, the same in every render, then the tail: the modulation, the slews
+    // and the converter all shape what comes out.
+    const BlockInput input = [] (int b, juce::AudioBuffer<float>& block) {
+        block.clear();
+        if (b < blocksPerSecond / 4)
+            noise (b) (b, block);
+    };
+    const auto numBlocks = 2 * blocksPerSecond;
+
+    for (const auto& c : cases)
+    {
+        const auto original = loadBundle();
+        ASSERT_NE (original, nullptr);
+        for (const auto& [name, text] : c.settings)
+            setHostedValue (*original, name, text);
+
+        const auto first = run (*original, numBlocks, input);
+        original->releaseResources();
+        original->prepareToPlay (hostSampleRate, hostBlockSize);
+        EXPECT_TRUE (bitIdentical (first, run (*original, numBlocks, input))) << c.what;
+
+        juce::MemoryBlock state;
+        original->getStateInformation (state);
+        const auto reopened = loadBundle();
+        ASSERT_NE (reopened, nullptr);
+        reopened->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (bitIdentical (first, run (*reopened, numBlocks, input)), c.reopenedIsTheSame) << c.what;
+    }
+}
+
+// Between exports Ardour runs the instance live, from the reset that ends one export for as long as it
+// takes to start the next, which it renders offline: every offline render must start alike.
+TEST (LifecycleHosting, AnOfflineRenderStartsAsAFreshInstancesDoesAfterAnyLivePlay)
+{
+    const auto render = [] (juce::AudioPluginInstance& instance) {
+        instance.setNonRealtime (true);
+        auto output = run (instance, blocksPerSecond, impulse);
+        instance.setNonRealtime (false);
+        return output;
+    };
+
+    const auto fresh = loadAtFullMix();
+    ASSERT_NE (fresh, nullptr);
+    const auto reference = render (*fresh);
+
+    const auto played = loadAtFullMix();
+    ASSERT_NE (played, nullptr);
+    for (const auto liveBlocks : { 0, 37, 101 })
+    {
+        run (*played, liveBlocks, noise (liveBlocks));
+        EXPECT_TRUE (bitIdentical (reference, render (*played))) << liveBlocks << " live blocks before";
+        played->releaseResources();
+        played->prepareToPlay (hostSampleRate, hostBlockSize);
+    }
+}
+
 TEST (LifecycleHosting, TheReportedTailFollowsTheReverb)
 {
     const auto instance = loadBundle();

@@ -30,10 +30,13 @@ else()
 endif()
 
 find_program(HALCYRA_LV2INFO lv2info)
-if(HALCYRA_LV2INFO)
-    add_test(NAME Lv2Info.ListsTheNamePortsAndRequiredFeatures
-             COMMAND ${CMAKE_COMMAND} -DLV2INFO=${HALCYRA_LV2INFO} -DLV2_FOLDER=${halcyra_lv2_folder}
+# The LV2 specifications' own bundles (Debian's lv2-dev), which name the plug-in classes hosts sort by.
+find_path(HALCYRA_LV2_SPEC_FOLDER core.lv2/lv2core.ttl PATHS /usr/lib/lv2 /usr/local/lib/lv2 NO_DEFAULT_PATH)
+if(HALCYRA_LV2INFO AND HALCYRA_LV2_SPEC_FOLDER)
+    add_test(NAME Lv2Info.ListsTheNameClassPortsAndRequiredFeatures
+             COMMAND ${CMAKE_COMMAND} -DLV2INFO=${HALCYRA_LV2INFO}
+                     "-DLV2_PATH=${halcyra_lv2_folder}:${HALCYRA_LV2_SPEC_FOLDER}"
                      -DURI=${HALCYRA_LV2_URI} -P ${CMAKE_CURRENT_SOURCE_DIR}/Lv2Info.cmake)
 else()
-    message(STATUS "lv2info not found (Debian package lilv-utils): its test is left out")
+    message(STATUS "lv2info or the LV2 specification bundles not found (Debian packages lilv-utils, lv2-dev): its test is left out")
 endif()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -78,16 +79,25 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int bloc
     return output;
 }
 
+/// A new instance of the LV2 bundle, with the settings to send in its first block; nullptr if it did not load.
+std::unique_ptr<Lv2Host> loadLv2 (const std::vector<Setting>& settings = {})
+{
+    auto host = std::make_unique<Lv2Host> (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    if (! host->isLoaded())
+        return nullptr;
+    for (const auto& setting : settings)
+        host->setParameter (parameterPrefix + setting.id, setting.value);
+    return host;
+}
+
 juce::AudioBuffer<float> renderLv2 (const juce::AudioBuffer<float>& input, int blockSize, const std::vector<Setting>& settings)
 {
-    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
-    if (! host.isLoaded())
+    const auto host = loadLv2 (settings);
+    if (host == nullptr)
         return {};
-    for (const auto& setting : settings)
-        host.setParameter (parameterPrefix + setting.id, setting.value);
 
     return render (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
-        host.process (in, out, static_cast<std::uint32_t> (frames));
+        host->process (in, out, static_cast<std::uint32_t> (frames));
     });
 }
 
@@ -170,5 +180,144 @@ TEST (Lv2Bundle, RendersBitForBitWhatTheVst3BundleRenders)
             EXPECT_TRUE (bitIdentical (lv2, vst3)) << "block size " << c.blockSize << ", " << c.settings.size() << " settings";
         }
     }
+}
+
+// What hosts do around the audio, in the order Ardour does it: before every export it deactivates and
+// reactivates the instance; reopening a project instantiates, restores the state and activates.
+
+/// Settings of a tail that rings for minutes, and the defaults, whose modulation runs at 0.2 Hz.
+const std::vector<Setting> hostSettings[] = {
+    {},
+    { { "mix", 100.0f }, { "r_Feedback", 100.0f }, { "Size", 80.0f } },
+};
+
+juce::AudioBuffer<float> renderIn (Lv2Host& host, const juce::AudioBuffer<float>& input)
+{
+    return render (input, hostBlockSize, [&] (const float* const in[2], float* const out[2], int frames) {
+        host.process (in, out, static_cast<std::uint32_t> (frames));
+    });
+}
+
+/// A new instance given the original's saved state, as a host reopening a project does.
+std::unique_ptr<Lv2Host> reopen (Lv2Host& original)
+{
+    auto host = loadLv2();
+    if (host != nullptr)
+    {
+        host->deactivate();
+        host->restoreState (original.saveState());
+        host->activate();
+    }
+    return host;
+}
+
+TEST (Lv2Bundle, EachReactivationStartsSilentAndRendersTheSameAgain)
+{
+    const auto input = makeInput();
+    juce::AudioBuffer<float> silence (2, static_cast<int> (hostSampleRate / 2));
+    silence.clear();
+
+    for (const auto& settings : hostSettings)
+    {
+        const auto host = loadLv2 (settings);
+        ASSERT_NE (host, nullptr);
+
+        const auto first = renderIn (*host, input);
+        host->deactivate();
+        host->activate();
+        const auto afterTail = renderIn (*host, silence);
+        host->deactivate();
+        host->activate();
+        const auto again = renderIn (*host, input);
+
+        EXPECT_EQ (afterTail.getMagnitude (0, afterTail.getNumSamples()), 0.0f) << settings.size() << " settings";
+        EXPECT_TRUE (bitIdentical (first, again)) << settings.size() << " settings";
+    }
+}
+
+TEST (Lv2Bundle, AnOfflineRenderStartsAsAFreshInstancesDoesAfterAnyLivePlay)
+{
+    // Ardour runs the instance live from the reactivation after one export until the next export, which
+    // it renders freewheeling.
+    const auto input = makeInput();
+    const auto offline = [&] (Lv2Host& host) {
+        host.setFreeWheeling (true);
+        auto output = renderIn (host, input);
+        host.setFreeWheeling (false);
+        return output;
+    };
+
+    const auto fresh = loadLv2();
+    const auto played = loadLv2();
+    ASSERT_TRUE (fresh != nullptr && played != nullptr);
+    const auto reference = offline (*fresh);
+
+    for (const auto liveSamples : { 0, 30000, 77777 })
+    {
+        juce::AudioBuffer<float> live (2, liveSamples);
+        live.clear();
+        renderIn (*played, live);
+        EXPECT_TRUE (bitIdentical (reference, offline (*played))) << liveSamples << " live samples before";
+        played->deactivate();
+        played->activate();
+    }
+}
+
+TEST (Lv2Bundle, AReopenedProjectRendersAsTheOriginalDid)
+{
+    const auto input = makeInput();
+
+    for (const auto& settings : hostSettings)
+    {
+        const auto original = loadLv2 (settings);
+        ASSERT_NE (original, nullptr);
+        const auto rendered = renderIn (*original, input);
+
+        const auto reopened = reopen (*original);
+        ASSERT_NE (reopened, nullptr);
+        EXPECT_TRUE (bitIdentical (rendered, renderIn (*reopened, input))) << settings.size() << " settings";
+    }
+}
+
+TEST (Lv2Bundle, TellsTheHostTheValuesItPlays)
+{
+    juce::AudioBuffer<float> block (2, hostBlockSize);
+    block.clear();
+    const auto runBlock = [&] (Lv2Host& host) {
+        juce::AudioBuffer<float> output (2, hostBlockSize);
+        const float* in[] = { block.getReadPointer (0), block.getReadPointer (1) };
+        float* out[] = { output.getWritePointer (0), output.getWritePointer (1) };
+        host.process (in, out, hostBlockSize);
+    };
+    const std::map<std::string, float> changed { { "mix", 100.0f }, { "r_Feedback", 90.0f }, { "low_cut", 35.0f } };
+    const auto expectReported = [&] (const Lv2Host& host, bool withChanges, const char* when) {
+        const auto& reported = host.getReportedValues();
+        EXPECT_EQ (reported.size(), numExpectedParameters) << when;
+        for (const auto& expected : expectedParameters)
+        {
+            const auto found = reported.find (parameterPrefix + expected.id);
+            ASSERT_NE (found, reported.end()) << expected.id << " " << when;
+            const auto change = changed.find (expected.id);
+            const auto value = withChanges && change != changed.end() ? change->second : expected.defaultValue;
+            EXPECT_NEAR (found->second, value, 1.0e-5f * (expected.end - expected.start)) << expected.id << " " << when;
+        }
+    };
+
+    const auto host = loadLv2();
+    ASSERT_NE (host, nullptr);
+    runBlock (*host);
+    expectReported (*host, false, "on insert");
+
+    for (const auto& [id, value] : changed)
+        host->setParameter (parameterPrefix + id, value);
+    runBlock (*host);
+    host->requestParameters();
+    runBlock (*host);
+    expectReported (*host, true, "asked after a change");
+
+    const auto reopened = reopen (*host);
+    ASSERT_NE (reopened, nullptr);
+    runBlock (*reopened);
+    expectReported (*reopened, true, "after a state restore");
 }
 } // namespace

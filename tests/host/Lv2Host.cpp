@@ -3,10 +3,12 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -75,22 +77,29 @@ struct Lv2Host::Impl
               urids (LV2_ATOM__Int), &minBlockLength },
             { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
         };
-        const LV2_Feature mapFeature { LV2_URID__map, &map };
-        const LV2_Feature unmapFeature { LV2_URID__unmap, &unmap };
-        const LV2_Feature optionsFeature { LV2_OPTIONS__options, options.data() };
-        const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+        featureList = { { LV2_URID__map, &map },
+                        { LV2_URID__unmap, &unmap },
+                        { LV2_OPTIONS__options, options.data() },
+                        { LV2_BUF_SIZE__boundedBlockLength, nullptr } };
+        for (const auto& feature : featureList)
+            features.push_back (&feature);
+        features.push_back (nullptr);
 
-        instance = lilv_plugin_instantiate (plugin, sampleRate, features);
+        instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
         if (instance != nullptr)
+        {
             connectPorts();
+            lilv_instance_activate (instance);
+            active = true;
+        }
     }
 
     ~Impl()
     {
         if (instance != nullptr)
         {
-            lilv_instance_deactivate (instance);
+            if (active)
+                lilv_instance_deactivate (instance);
             lilv_instance_free (instance);
         }
         uri.reset();
@@ -121,7 +130,6 @@ struct Lv2Host::Impl
             else if (lilv_port_is_a (plugin, port, atom.get()))
                 lilv_instance_connect_port (instance, index, isInput ? eventsIn.data() : eventsOut.data());
         }
-        lilv_instance_activate (instance);
     }
 
     /// The pending patch:Set messages as one sequence at frame 0; the output sequence gets its capacity.
@@ -144,12 +152,47 @@ struct Lv2Host::Impl
             lv2_atom_forge_float (&forge, value);
             lv2_atom_forge_pop (&forge, &object);
         }
+        if (pendingRequest)
+        {
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, urids (LV2_PATCH__Get));
+            lv2_atom_forge_pop (&forge, &object);
+        }
         lv2_atom_forge_pop (&forge, &sequence);
         pendingValues.clear();
+        pendingRequest = false;
 
         auto* out = reinterpret_cast<LV2_Atom*> (eventsOut.data());
         out->type = urids (LV2_ATOM__Chunk);
         out->size = static_cast<std::uint32_t> (atomBufferBytes - sizeof (LV2_Atom));
+    }
+
+    /// Keeps the value of every patch:Set the plug-in wrote on its control output.
+    void readEvents()
+    {
+        const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (eventsOut.data());
+        if (sequence->atom.type != urids (LV2_ATOM__Sequence))
+            return;
+
+        LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+        {
+            if (event->body.type != urids (LV2_ATOM__Object))
+                continue;
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+            if (object->body.otype != urids (LV2_PATCH__Set))
+                continue;
+
+            const LV2_Atom* property = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get (object, urids (LV2_PATCH__property), &property, urids (LV2_PATCH__value), &value, 0);
+            if (property != nullptr && property->type == urids (LV2_ATOM__URID) && value != nullptr
+                && value->type == urids (LV2_ATOM__Float))
+            {
+                const auto* name = UridMap::unmap (&urids, reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+                reportedValues[name] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            }
+        }
     }
 
     LilvWorld* world;
@@ -162,6 +205,9 @@ struct Lv2Host::Impl
     LV2_URID_Unmap unmap { &urids, UridMap::unmap };
     std::int32_t maxBlockLength, minBlockLength = 1;
     std::vector<LV2_Options_Option> options;
+    std::vector<LV2_Feature> featureList;
+    std::vector<const LV2_Feature*> features;
+    bool active = false;
 
     std::vector<float> controls;
     std::vector<std::uint32_t> audioInputs, audioOutputs;
@@ -169,6 +215,8 @@ struct Lv2Host::Impl
     std::vector<std::uint64_t> eventsIn = std::vector<std::uint64_t> (atomBufferBytes / 8),
                                eventsOut = std::vector<std::uint64_t> (atomBufferBytes / 8);
     std::vector<std::pair<std::string, float>> pendingValues;
+    bool pendingRequest = false;
+    std::map<std::string, float> reportedValues;
 };
 
 Lv2Host::Lv2Host (const std::string& lv2Folder, const std::string& pluginUri, double sampleRate, std::uint32_t maxBlockLength)
@@ -217,6 +265,16 @@ void Lv2Host::setParameter (const std::string& parameterUri, float value)
     impl->pendingValues.emplace_back (parameterUri, value);
 }
 
+void Lv2Host::requestParameters()
+{
+    impl->pendingRequest = true;
+}
+
+const std::map<std::string, float>& Lv2Host::getReportedValues() const
+{
+    return impl->reportedValues;
+}
+
 void Lv2Host::process (const float* const input[2], float* const output[2], std::uint32_t frames)
 {
     for (std::size_t channel = 0; channel < 2; ++channel)
@@ -228,5 +286,47 @@ void Lv2Host::process (const float* const input[2], float* const output[2], std:
     }
     impl->writeEvents();
     lilv_instance_run (impl->instance, frames);
+    impl->readEvents();
+}
+
+void Lv2Host::setFreeWheeling (bool freeWheeling)
+{
+    Node input (lilv_new_uri (impl->world, LV2_CORE__InputPort));
+    Node designation (lilv_new_uri (impl->world, LV2_CORE__freeWheeling));
+    if (const auto* port = lilv_plugin_get_port_by_designation (impl->plugin, input.get(), designation.get()))
+        impl->controls[lilv_port_get_index (impl->plugin, port)] = freeWheeling ? 1.0f : 0.0f;
+}
+
+void Lv2Host::deactivate()
+{
+    lilv_instance_deactivate (impl->instance);
+    impl->active = false;
+}
+
+void Lv2Host::activate()
+{
+    lilv_instance_activate (impl->instance);
+    impl->active = true;
+}
+
+std::string Lv2Host::saveState()
+{
+    auto* state = lilv_state_new_from_instance (impl->plugin, impl->instance, &impl->map, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                                impl->features.data());
+    auto* text = lilv_state_to_string (impl->world, &impl->map, &impl->unmap, state, "urn:halcyra-test:state", nullptr);
+    std::string result = text != nullptr ? text : "";
+    lilv_free (text);
+    lilv_state_free (state);
+    return result;
+}
+
+void Lv2Host::restoreState (const std::string& text)
+{
+    auto* state = lilv_state_new_from_string (impl->world, &impl->map, text.c_str());
+    if (state == nullptr)
+        return;
+    lilv_state_restore (state, impl->instance, nullptr, nullptr, 0, impl->features.data());
+    lilv_state_free (state);
 }
 } // namespace halcyra::test

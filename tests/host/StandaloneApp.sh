@@ -14,6 +14,7 @@ HOME="$home" "$app" >"$home/app.log" 2>&1 &
 pid=$!
 
 fail() { echo "StandaloneApp: $*" >&2; cat "$home/app.log" >&2; exit 1; }
+source "$(dirname "$0")/AppWindow.sh"
 
 if [ -e /dev/snd ]; then
     expected='^Halcyra - (no audio device - choose one under Options|.+, [0-9.]+ kHz, [0-9]+ samples)$'
@@ -21,19 +22,7 @@ else
     expected='^Halcyra - no audio device - choose one under Options$'
 fi
 
-# The window shows first with the bare name; the title names the device once the app has tried to open it.
-window="" title=""
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || fail "the app exited while starting"
-    [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Halcyra' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ]; then
-        title=$(xdotool getwindowname "$window" 2>/dev/null || true)
-        [[ "$title" =~ $expected ]] && break
-    fi
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no visible window named Halcyra after 20 s"
-[[ "$title" =~ $expected ]] || fail "the window's title is '$title' after 20 s"
+wait_for_title "$pid" "$expected"
 
 # The editor is in the window: it is at least its smallest size (half the design size).
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -479,6 +479,20 @@ TEST (ConverterStage, TwoStagesProduceDifferentNoise)
     EXPECT_LT (equalSamples, a.size() / 2);
 }
 
+TEST (ConverterStage, AResetStageRepeatsItsFirstOutputNoiseIncluded)
+{
+    // Renders of the same input, one after a host's reset, must null against each other.
+    ConverterStage stage;
+    stage.prepareAsAdc (sampleRate);
+    auto first = testSignal (2000, 0.5f);
+    processIn (stage, first);
+
+    stage.reset();
+    auto second = testSignal (2000, 0.5f);
+    processIn (stage, second);
+    EXPECT_TRUE (first == second);
+}
+
 TEST (ConverterStage, ConstantInputDecaysThroughTheHighPass)
 {
     ConverterStage stage;
