@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BypassCrossfade.h"
+#include "IdleSleep.h"
 #include "ParameterBindings.h"
 #include "ReverbTail.h"
 
@@ -96,7 +97,7 @@ private:
     std::optional<double> playingValue (const juce::String& parameterID) const;
     void publishLevels (int numSamples) noexcept;
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
-    /// The converter stages when switched on and the engine, in place.
+    /// The converter stages when switched on and the engine, in place; neither runs while asleep.
     void processChain (juce::AudioBuffer<float>& buffer) noexcept;
 
     juce::SmoothedValue<float> inputLevel, outputLevel;
@@ -115,6 +116,7 @@ private:
     // Declared last so that they are destroyed first.
     halcyra::ConverterStage adcStage, dacStage;
     BypassCrossfade bypass;
+    IdleSleep idleSleep;
     ReverbTail::Reporter tailReporter { *this, [this] { return getTailLengthSeconds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
