@@ -31,7 +31,7 @@ void IdleSleep::blockRendered (const Block& block) noexcept
     const bool woken = wakeRequested.exchange (false);
     const bool tailDead = block.converting || (block.outputPeak <= silenceThreshold && block.tailPeak <= silenceThreshold);
 
-    if (! block.inputSilent || changed || woken || ! tailDead || ! std::isfinite (block.tailSeconds))
+    if (! enabled || ! block.inputSilent || changed || woken || ! tailDead || ! std::isfinite (block.tailSeconds))
     {
         quietSamples = 0;
         return;

@@ -53,12 +53,15 @@ public:
     void blockRendered (const Block& block) noexcept;
 
     bool isAsleep() const noexcept { return asleep; }
+    /// Off, it never falls asleep (and wakes at the next block).
+    void setEnabled (bool shouldSleep) noexcept { enabled = shouldSleep; }
 
 private:
     double sampleRate = 0.0;
     std::int64_t quietSamples = 0;
     std::uint64_t lastChangeCount = 0;
     bool asleep = false;
+    bool enabled = true;
     bool sleptConverting = false;
     std::atomic<bool> wakeRequested { false };
 };

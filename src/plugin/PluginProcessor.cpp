@@ -251,3 +251,5 @@ void PluginProcessor::setEditorSize (int width, int height)
 float PluginProcessor::getInputLevel() const noexcept { return publishedInputLevel.load(); }
 float PluginProcessor::getOutputLevel() const noexcept { return publishedOutputLevel.load(); }
 double PluginProcessor::getRt60() const noexcept { return rt60.load(); }
+bool PluginProcessor::isAsleep() const noexcept { return idleSleep.isAsleep(); }
+void PluginProcessor::setIdleSleepEnabled (bool shouldSleep) noexcept { idleSleep.setEnabled (shouldSleep); }

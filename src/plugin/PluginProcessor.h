@@ -78,6 +78,13 @@ public:
     /// The reverb time the patch estimates, in seconds; 0 until the engine reports one. Any thread.
     double getRt60() const noexcept;
 
+    /// Whether the last block went unrendered because the instance is idle (IdleSleep). Audio thread, or
+    /// between blocks.
+    bool isAsleep() const noexcept;
+    /// Sleep on (the default) or off; off, the instance renders every block, as a reference to compare
+    /// a sleeping one with. Between blocks.
+    void setIdleSleepEnabled (bool shouldSleep) noexcept;
+
     /// The editor size saved with the state (x is the width, y the height); 640 x 280 for a size never
     /// set. Not checked against the editor's limits. Message thread.
     juce::Point<int> getEditorSize() const;

@@ -159,4 +159,51 @@ TEST (ProcessorAllocation, ShorterBlocksThanPreparedAllocateNothing)
 
     EXPECT_EQ (allocations, 0u);
 }
+TEST (ProcessorAllocation, FallingAsleepAndWakingAllocateNothing)
+{
+    for (const auto converting : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (converting > 0.0f ? "converter on" : "converter off");
+        PluginProcessor processor;
+        setParameter (processor.parameters, "lowcut", converting);
+        setParameter (processor.parameters, "r_Feedback", 0.0f);
+        setParameter (processor.parameters, "Size", 0.0f);
+        prepareProcessor (processor);
+        juce::AudioBuffer<float> buffer (2, testBlockSize);
+        juce::MidiBuffer midi;
+        juce::Random random { 5 };
+        size_t allocations = 0;
+        // A parameter's first notification sizes JUCE's listener storage.
+        processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.25f);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            fillWithNoise (buffer, random, 0.5f);
+            processor.processBlock (buffer, midi);
+
+            // Into sleep and some way through it, then out of it: by sound, and by a change in a silent block.
+            for (int block = 0; block < 2000 && ! processor.isAsleep(); ++block)
+            {
+                buffer.clear();
+                const ScopedAllocationCounter counter;
+                processor.processBlock (buffer, midi);
+                allocations += counter.count();
+            }
+            ASSERT_TRUE (processor.isAsleep());
+
+            buffer.clear();
+            if (round == 0)
+                buffer.setSample (1, 100, 0.25f);
+
+            const ScopedAllocationCounter counter;
+            if (round == 1)
+                processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.5f);
+            processor.processBlock (buffer, midi);
+            allocations += counter.count();
+            EXPECT_FALSE (processor.isAsleep());
+        }
+
+        EXPECT_EQ (allocations, 0u);
+    }
+}
 } // namespace
