@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -159,46 +161,51 @@ TEST (ProcessorAllocation, ShorterBlocksThanPreparedAllocateNothing)
 
     EXPECT_EQ (allocations, 0u);
 }
+
 TEST (ProcessorAllocation, FallingAsleepAndWakingAllocateNothing)
 {
+    // Ways out of sleep, each within the block that follows it.
+    const struct { const char* name; std::function<void (PluginProcessor&, juce::AudioBuffer<float>&)> wake; } wakers[] = {
+        { "a sound", [] (PluginProcessor&, juce::AudioBuffer<float>& block) { block.setSample (1, 100, 0.25f); } },
+        { "a change", [] (PluginProcessor& p, juce::AudioBuffer<float>&) { p.parameters.getParameter ("mix")->setValueNotifyingHost (0.5f); } },
+        { "a reset", [] (PluginProcessor& p, juce::AudioBuffer<float>&) { p.reset(); } },
+    };
+
     for (const auto converting : { 0.0f, 1.0f })
     {
         SCOPED_TRACE (converting > 0.0f ? "converter on" : "converter off");
+        // The shortest tail, so that it falls asleep within seconds. The mix is set once beforehand too:
+        // a parameter's first notification sizes JUCE's listener storage.
         PluginProcessor processor;
-        setParameter (processor.parameters, "lowcut", converting);
-        setParameter (processor.parameters, "r_Feedback", 0.0f);
-        setParameter (processor.parameters, "Size", 0.0f);
+        for (const auto& [id, value] : { std::pair { "lowcut", converting }, { "r_Feedback", 0.0f }, { "Size", 0.0f }, { "mix", 25.0f } })
+            setParameter (processor.parameters, id, value);
         prepareProcessor (processor);
-        juce::AudioBuffer<float> buffer (2, testBlockSize);
-        juce::MidiBuffer midi;
+
         juce::Random random { 5 };
+        juce::AudioBuffer<float> block (2, testBlockSize);
+        juce::MidiBuffer midi;
         size_t allocations = 0;
-        // A parameter's first notification sizes JUCE's listener storage.
-        processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.25f);
 
-        for (int round = 0; round < 2; ++round)
+        for (const auto& waker : wakers)
         {
-            fillWithNoise (buffer, random, 0.5f);
-            processor.processBlock (buffer, midi);
+            SCOPED_TRACE (waker.name);
+            fillWithNoise (block, random, 0.5f);
+            processor.processBlock (block, midi);
 
-            // Into sleep and some way through it, then out of it: by sound, and by a change in a silent block.
-            for (int block = 0; block < 2000 && ! processor.isAsleep(); ++block)
+            // Into sleep, and some way through it.
+            for (int b = 0; b < 2000 && ! processor.isAsleep(); ++b)
             {
-                buffer.clear();
+                block.clear();
                 const ScopedAllocationCounter counter;
-                processor.processBlock (buffer, midi);
+                processor.processBlock (block, midi);
                 allocations += counter.count();
             }
             ASSERT_TRUE (processor.isAsleep());
 
-            buffer.clear();
-            if (round == 0)
-                buffer.setSample (1, 100, 0.25f);
-
+            block.clear();
             const ScopedAllocationCounter counter;
-            if (round == 1)
-                processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.5f);
-            processor.processBlock (buffer, midi);
+            waker.wake (processor, block);
+            processor.processBlock (block, midi);
             allocations += counter.count();
             EXPECT_FALSE (processor.isAsleep());
         }
