@@ -180,9 +180,9 @@ bool switchOn (juce::AudioProcessor& instance, const juce::String& parameterName
 }
 
 /// The contender's median over the reference's, with a label.
-void printRatio (const char* label, const Contender& numerator, const Contender& denominator)
+void printRatio (const char* label, const Contender& numerator, const Contender& denominator, int decimals = 2)
 {
-    std::printf ("  %-52s %6.2f x\n", label, numerator.median() / denominator.median());
+    std::printf ("  %-52s %6.*f x\n", label, decimals, numerator.median() / denominator.median());
 }
 
 int run (const Options& options)
@@ -309,7 +309,7 @@ int run (const Options& options)
     for (const auto& pair : contendersInPairs (halcyra, converting, peers))
     {
         const auto label = pair.active->name + ", idle against active";
-        printRatio (label.toRawUTF8(), *pair.idle, *pair.active);
+        printRatio (label.toRawUTF8(), *pair.idle, *pair.active, 3);
     }
 
     if (peers.empty())
