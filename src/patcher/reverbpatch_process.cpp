@@ -3,9 +3,9 @@
 #include "reverbpatch.h"
 
 #include "OutputClip.h"
+#include "reverb/DoublePair.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 namespace halcyra
@@ -31,12 +31,16 @@ namespace
         blockers = local;
     }
 
+    /// The largest magnitude in both signals, two samples of a channel at a time.
     double peakMagnitude (const SampleValue* left, const SampleValue* right, std::size_t numFrames) noexcept
     {
-        double peak = 0.0;
-        for (std::size_t i = 0; i < numFrames; ++i)
-            peak = std::max (peak, std::max (std::abs (left[i]), std::abs (right[i])));
-        return peak;
+        DoublePair peaks (0.0);
+        std::size_t i = 0;
+        for (; i + 2 <= numFrames; i += 2)
+            peaks = max (peaks, max (abs (DoublePair::load (left + i)), abs (DoublePair::load (right + i))));
+        if (i < numFrames)
+            peaks = max (peaks, abs (DoublePair (left[i], right[i])));
+        return std::max (peaks.first(), peaks.second());
     }
 
     /// Runs a stereo stage over the block: two signals in, two others out.
