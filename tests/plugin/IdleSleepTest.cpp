@@ -123,7 +123,7 @@ TEST (IdleSleep, WakesOnTheFirstSampleAndPlaysOnAsIfItNeverSlept)
             SleeperAndReference pair (blockSize, { { "mix", 100.0f }, { "r_Feedback", c.decay }, { "Size", c.size },
                                                    { "lfo1_rate", 3.0f }, { "lfo1_bw", 2.0f } });
 
-            pair.run (seconds (60), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
+            pair.run (seconds (30), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
             EXPECT_EQ (pair.slept, c.sleeps);
 
             // Asleep for a while, so that the modulation has moved on by many skipped blocks.
