@@ -27,19 +27,20 @@ public:
     static constexpr double silenceThreshold = 1.0e-11;
     /// Longer than the longest pre-delay and recirculation of the reverb.
     static constexpr double holdSeconds = 2.0;
-    /// Long enough for the slowest one-pole glide of the reverb to come to rest, at any sample rate.
+    /// Long enough for the slowest glide of the reverb (a one-pole step of 5e-4 per sample) to come to rest
+    /// on its target from anywhere in its range, at any sample rate.
     static constexpr std::int64_t settleSamples = std::int64_t { 1 } << 17;
 
     /// What one rendered block looked like.
     struct Block
     {
-        int numSamples;
-        bool inputSilent;         ///< every input sample exactly 0
-        bool converting;          ///< the converter stages ran around the reverb
-        std::uint64_t changeCount; ///< parameter changes delivered to the reverb so far
-        double outputPeak;        ///< largest output magnitude before the converter's output stage
-        double tailPeak;          ///< largest magnitude of the reverberated signal, before the mix
-        double tailSeconds;       ///< the tail the processor reports; infinite never sleeps
+        int numSamples = 0;
+        bool inputSilent = false;       ///< every input sample exactly 0
+        bool converting = false;        ///< the converter stages ran around the reverb
+        std::uint64_t changeCount = 0;  ///< parameter changes delivered to the reverb so far
+        double outputPeak = 0.0;        ///< largest output magnitude, before the converter's output stage
+        double tailPeak = 0.0;          ///< largest magnitude of the reverberated signal, before the mix
+        double tailSeconds = 0.0;       ///< the tail the processor reports; infinite never sleeps
     };
 
     /// Awake, with the hold starting afresh. Message thread, while no block runs.

@@ -169,9 +169,15 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
     const auto numEngineChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), 2));
     engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (numSamples));
 
-    idleSleep.blockRendered ({ numSamples, inputSilent, converting, engine.getDeliveredChangeCount(),
-                               converting ? 0.0 : static_cast<double> (peakLevel (buffer)), engine.getTailPeak(),
-                               getTailLengthSeconds() });
+    IdleSleep::Block rendered;
+    rendered.numSamples = numSamples;
+    rendered.inputSilent = inputSilent;
+    rendered.converting = converting;
+    rendered.changeCount = engine.getDeliveredChangeCount();
+    rendered.outputPeak = converting ? 0.0 : static_cast<double> (peakLevel (buffer));
+    rendered.tailPeak = engine.getTailPeak();
+    rendered.tailSeconds = getTailLengthSeconds();
+    idleSleep.blockRendered (rendered);
 
     if (converting)
         dacStage.process (channels, buffer.getNumChannels(), numSamples);
