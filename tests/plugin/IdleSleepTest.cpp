@@ -105,7 +105,8 @@ constexpr int seconds (double s) { return static_cast<int> (s * testSampleRate);
 
 // Asleep after the tail of a burst, then woken by the next burst at a sample inside a block: from there
 // on the sleeper plays what the reference plays, modulation phase included, at the extremes of decay
-// and size and for blocks from one sample to longer than the reverb's own.
+// and size and for blocks from one sample to 4096. At the longest decay the tail never dies: it stays
+// awake.
 TEST (IdleSleep, WakesOnTheFirstSampleAndPlaysOnAsIfItNeverSlept)
 {
     const struct { const char* name; float decay, size; bool sleeps; } cases[] = {
