@@ -217,4 +217,20 @@ TEST (IdleSleep, WithTheConverterOnTheReverbSleepsAfterTheReportedTailAndTheHiss
     }
 }
 
+// Switching the converter on makes a silent output hiss: the block after the switch is rendered.
+TEST (IdleSleep, TurningTheConverterOnWakesItWithinTheNextBlock)
+{
+    SleeperAndReference pair (testBlockSize, { { "mix", 100.0f }, { "r_Feedback", 0.0f }, { "Size", 0.0f } });
+    pair.run (seconds (30), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
+    ASSERT_TRUE (pair.sleeper.isAsleep());
+
+    setParameter (pair.sleeper.parameters, "lowcut", 1.0f);
+    juce::AudioBuffer<float> block (2, testBlockSize);
+    juce::MidiBuffer midi;
+    block.clear();
+    pair.sleeper.processBlock (block, midi);
+    EXPECT_FALSE (pair.sleeper.isAsleep());
+    EXPECT_GT (block.getMagnitude (0, testBlockSize), 0.0f);
+}
+
 } // namespace
