@@ -16,6 +16,19 @@ using namespace halcyra::test;
 
 using Settings = std::vector<std::pair<const char*, float>>;
 
+const std::vector<double> burst = noise (static_cast<std::size_t> (testSampleRate / 2), 25);
+
+/// Half a second of noise from `start` on, silence elsewhere.
+std::function<float (std::int64_t)> burstFrom (std::int64_t start)
+{
+    return [start] (std::int64_t i) {
+        const auto offset = i - start;
+        return offset >= 0 && offset < (std::int64_t) burst.size() ? 0.5f * (float) burst[(size_t) offset] : 0.0f;
+    };
+}
+
+constexpr int seconds (double s) { return static_cast<int> (s * testSampleRate); }
+
 /// Two instances at the same settings, fed the same input in blocks of one size: one may sleep, the
 /// other renders every block, so that what sleeping changes shows as their difference.
 class SleeperAndReference
@@ -61,6 +74,24 @@ public:
         }
     }
 
+    /// A burst, then silence until the sleeper has fallen asleep (at most 30 s).
+    void fallAsleepAfterABurst()
+    {
+        run (seconds (30), burstFrom (0), [this] { return sleeper.isAsleep(); });
+    }
+
+    /// One block through the sleeper alone: silence, with what fill adds.
+    juce::AudioBuffer<float> renderSleeperAlone (const std::function<void (juce::AudioBuffer<float>&)>& fill = {})
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        block.clear();
+        if (fill)
+            fill (block);
+        sleeper.processBlock (block, midi);
+        return block;
+    }
+
     std::int64_t getPosition() const noexcept { return position; }
 
     PluginProcessor sleeper, reference;
@@ -90,19 +121,6 @@ private:
     std::int64_t position = 0;
 };
 
-const std::vector<double> burst = noise (static_cast<std::size_t> (testSampleRate / 2), 25);
-
-/// Half a second of noise from `start` on, silence elsewhere.
-std::function<float (std::int64_t)> burstFrom (std::int64_t start)
-{
-    return [start] (std::int64_t i) {
-        const auto offset = i - start;
-        return offset >= 0 && offset < (std::int64_t) burst.size() ? 0.5f * (float) burst[(size_t) offset] : 0.0f;
-    };
-}
-
-constexpr int seconds (double s) { return static_cast<int> (s * testSampleRate); }
-
 // Asleep after the tail of a burst, then woken by the next burst at a sample inside a block: from there
 // on the sleeper plays what the reference plays, modulation phase included, at the extremes of decay
 // and size and for blocks from one sample to 4096. At the longest decay the tail never dies: it stays
@@ -124,7 +142,7 @@ TEST (IdleSleep, WakesOnTheFirstSampleAndPlaysOnAsIfItNeverSlept)
             SleeperAndReference pair (blockSize, { { "mix", 100.0f }, { "r_Feedback", c.decay }, { "Size", c.size },
                                                    { "lfo1_rate", 3.0f }, { "lfo1_bw", 2.0f } });
 
-            pair.run (seconds (30), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
+            pair.fallAsleepAfterABurst();
             EXPECT_EQ (pair.slept, c.sleeps);
 
             // Asleep for a while, so that the modulation has moved on by many skipped blocks.
@@ -170,7 +188,7 @@ TEST (IdleSleep, ChangesStateLoadsAndResetsWakeItInTheNextBlock)
     {
         SCOPED_TRACE (waker.name);
         SleeperAndReference pair (testBlockSize, { { "mix", 100.0f }, { "r_Feedback", 0.0f }, { "Size", 0.0f } });
-        pair.run (seconds (60), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
+        pair.fallAsleepAfterABurst();
         ASSERT_TRUE (pair.sleeper.isAsleep());
 
         waker.event (pair.sleeper);
@@ -195,24 +213,22 @@ TEST (IdleSleep, WithTheConverterOnTheReverbSleepsAfterTheReportedTailAndTheHiss
         pair.run (seconds (1), burstFrom (0));
         const auto tail = pair.sleeper.getTailLengthSeconds();
 
-        pair.run (seconds (60), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
+        pair.fallAsleepAfterABurst();
         ASSERT_TRUE (pair.sleeper.isAsleep());
         EXPECT_GE (pair.getPosition(), seconds (0.5 + tail));
 
-        juce::AudioBuffer<float> block (2, testBlockSize);
-        juce::MidiBuffer midi;
-        block.clear();
-        pair.sleeper.processBlock (block, midi);
+        const auto hiss = pair.renderSleeperAlone();
         EXPECT_TRUE (pair.sleeper.isAsleep());
-        EXPECT_GT (block.getMagnitude (0, testBlockSize), 0.0f);
-        EXPECT_LT (block.getMagnitude (0, testBlockSize), 0.01f);
+        EXPECT_GT (hiss.getMagnitude (0, testBlockSize), 0.0f);
+        EXPECT_LT (hiss.getMagnitude (0, testBlockSize), 0.01f);
 
         if (wakeBySwitch)
             setParameter (pair.sleeper.parameters, "lowcut", 0.0f);
-        else
-            block.setSample (0, testBlockSize - 1, 0.5f);
 
-        pair.sleeper.processBlock (block, midi);
+        pair.renderSleeperAlone ([wakeBySwitch] (juce::AudioBuffer<float>& block) {
+            if (! wakeBySwitch)
+                block.setSample (0, testBlockSize - 1, 0.5f);
+        });
         EXPECT_FALSE (pair.sleeper.isAsleep());
     }
 }
@@ -221,16 +237,13 @@ TEST (IdleSleep, WithTheConverterOnTheReverbSleepsAfterTheReportedTailAndTheHiss
 TEST (IdleSleep, TurningTheConverterOnWakesItWithinTheNextBlock)
 {
     SleeperAndReference pair (testBlockSize, { { "mix", 100.0f }, { "r_Feedback", 0.0f }, { "Size", 0.0f } });
-    pair.run (seconds (30), burstFrom (0), [&] { return pair.sleeper.isAsleep(); });
+    pair.fallAsleepAfterABurst();
     ASSERT_TRUE (pair.sleeper.isAsleep());
 
     setParameter (pair.sleeper.parameters, "lowcut", 1.0f);
-    juce::AudioBuffer<float> block (2, testBlockSize);
-    juce::MidiBuffer midi;
-    block.clear();
-    pair.sleeper.processBlock (block, midi);
+    const auto hiss = pair.renderSleeperAlone();
     EXPECT_FALSE (pair.sleeper.isAsleep());
-    EXPECT_GT (block.getMagnitude (0, testBlockSize), 0.0f);
+    EXPECT_GT (hiss.getMagnitude (0, testBlockSize), 0.0f);
 }
 
 } // namespace
