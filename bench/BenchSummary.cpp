@@ -100,7 +100,8 @@ void BenchSummary::Finalize()
 
     const auto* single = find ("BM_Processor", referenceRate, referenceBlock);
     const auto* eight = find ("BM_EightInstances", referenceRate, referenceBlock);
-    const auto* silence = find ("BM_SilenceAfterTail", referenceRate, referenceBlock);
+    const auto* asleep = find ("BM_SilenceAfterTail<true>", referenceRate, referenceBlock);
+    const auto* silence = find ("BM_SilenceAfterTail<false>", referenceRate, referenceBlock);
 
     if (single != nullptr && eight != nullptr)
         std::fprintf (stdout, "\n8 instances side by side (48 kHz, 512 frames): %.1f ns per stereo sample each, "
@@ -124,9 +125,14 @@ void BenchSummary::Finalize()
                       converting->nanosecondsPerSample(), converting->nanosecondsPerSample() / single->nanosecondsPerSample());
 
     if (single != nullptr && silence != nullptr)
-        std::fprintf (stdout, "Silence after the tail has died away (48 kHz, 512 frames): %.1f ns per stereo sample, "
-                              "%.2f times the cost of noise (1 would mean no saving and no denormal slow-down)\n",
+        std::fprintf (stdout, "Silence after the tail has died away, never sleeping (48 kHz, 512 frames): %.1f ns per stereo "
+                              "sample, %.2f times the cost of noise (1 would mean no denormal slow-down)\n",
                       silence->nanosecondsPerSample(), silence->nanosecondsPerSample() / single->nanosecondsPerSample());
+
+    if (single != nullptr && asleep != nullptr)
+        std::fprintf (stdout, "Silence after the tail has died away, asleep (48 kHz, 512 frames): %.2f ns per stereo sample, "
+                              "%.3f times the cost of noise\n",
+                      asleep->nanosecondsPerSample(), asleep->nanosecondsPerSample() / single->nanosecondsPerSample());
 
     for (const auto& figure : memory)
         std::fprintf (stdout, "Memory per instance at %.0f kHz: %.2f MB resident after prepareToPlay\n",

@@ -1,6 +1,8 @@
 // Halcyra's bundle against its peers' VST 3 bundles, all hosted side by side through JUCE's VST 3 hosting:
 // 48 kHz, 512-frame stereo blocks of seeded noise, the instances taking turns round after round so that
-// the machine's load falls on all of them alike. Prints the median cost of each and the ratios.
+// the machine's load falls on all of them alike. Each plug-in runs twice: active, on noise, and idle, on
+// digital silence after 2 s of noise and idleLeadInSeconds of silence (Halcyra sleeps by then). Prints the
+// median cost of each and the ratios, idle against active among them.
 //
 //   halcyra_peer_bench [--peers=DIR] [--halcyra=BUNDLE] [--rounds=N] [--blocks=N] [--in-process]
 //
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,6 +29,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numChannels = 2;
+/// Silence an idle contender has had before its turns are timed: past every tail at the default settings.
+constexpr double idleLeadInSeconds = 40.0;
 
 struct Options
 {
@@ -71,6 +76,7 @@ struct Contender
     juce::AudioBuffer<float> block { numChannels, blockSize };
     juce::MidiBuffer midi;
     int noisePosition = 0;
+    bool idle = false; ///< renders digital silence after its warm-up
     std::vector<double> nanosecondsPerSample;
 
     ~Contender()
@@ -87,7 +93,12 @@ struct Contender
                 noisePosition = 0;
 
             for (int channel = 0; channel < numChannels; ++channel)
-                block.copyFrom (channel, 0, noise, channel, noisePosition, blockSize);
+            {
+                if (idle)
+                    block.clear (channel, 0, blockSize);
+                else
+                    block.copyFrom (channel, 0, noise, channel, noisePosition, blockSize);
+            }
 
             noisePosition += blockSize;
             instance->processBlock (block, midi);
@@ -101,6 +112,20 @@ struct Contender
         return sorted[sorted.size() / 2];
     }
 };
+
+/// One plug-in's two instances: on noise, and on silence.
+struct ActiveAndIdle
+{
+    Contender* active = nullptr;
+    Contender* idle = nullptr;
+};
+
+std::vector<ActiveAndIdle> contendersInPairs (ActiveAndIdle halcyra, ActiveAndIdle converting, const std::vector<ActiveAndIdle>& peers)
+{
+    std::vector<ActiveAndIdle> pairs { halcyra, converting };
+    pairs.insert (pairs.end(), peers.begin(), peers.end());
+    return pairs;
+}
 
 /// Stereo in and out at the benchmark's rate and block size, as every contender runs.
 std::unique_ptr<juce::AudioProcessor> prepared (std::unique_ptr<juce::AudioProcessor> instance)
@@ -155,9 +180,9 @@ bool switchOn (juce::AudioProcessor& instance, const juce::String& parameterName
 }
 
 /// The contender's median over the reference's, with a label.
-void printRatio (const char* label, const Contender& numerator, const Contender& denominator)
+void printRatio (const char* label, const Contender& numerator, const Contender& denominator, int decimals = 2)
 {
-    std::printf ("  %-52s %6.2f x\n", label, numerator.median() / denominator.median());
+    std::printf ("  %-52s %6.*f x\n", label, decimals, numerator.median() / denominator.median());
 }
 
 int run (const Options& options)
@@ -171,29 +196,34 @@ int run (const Options& options)
         return contenders.back().get();
     };
 
-    const auto add = [&addInstance] (const juce::String& name, const juce::File& bundle) -> Contender* {
-        auto instance = bundle.exists() ? load (bundle) : nullptr;
+    // Every plug-in twice: active, and idle.
+    const auto add = [&addInstance] (const juce::String& name, const juce::File& bundle) -> ActiveAndIdle {
+        auto active = bundle.exists() ? load (bundle) : nullptr;
+        auto idle = active != nullptr ? load (bundle) : nullptr;
 
-        if (instance == nullptr)
+        if (idle == nullptr)
         {
             std::printf ("skipping %s: no loadable bundle at %s\n", name.toRawUTF8(), bundle.getFullPathName().toRawUTF8());
-            return nullptr;
+            return {};
         }
 
-        return addInstance (name, std::move (instance));
+        auto* activeContender = addInstance (name, std::move (active));
+        auto* idleContender = addInstance (name + ", idle", std::move (idle));
+        idleContender->idle = true;
+        return { activeContender, idleContender };
     };
 
-    auto* halcyra = add ("Halcyra", options.halcyra);
-    auto* converting = add ("Halcyra, ADC>DAC on", options.halcyra);
+    const auto halcyra = add ("Halcyra", options.halcyra);
+    const auto converting = add ("Halcyra, ADC>DAC on", options.halcyra);
 
-    if (halcyra == nullptr || converting == nullptr)
+    if (halcyra.active == nullptr || converting.active == nullptr)
         return 1;
 
     const auto* inProcess = options.inProcess
                                 ? addInstance ("Halcyra in process", prepared (std::unique_ptr<juce::AudioProcessor> (createPluginFilter())))
                                 : nullptr;
 
-    if (! switchOn (*converting->instance, "lowcut"))
+    if (! switchOn (*converting.active->instance, "lowcut") || ! switchOn (*converting.idle->instance, "lowcut"))
     {
         std::printf ("Halcyra has no \"lowcut\" parameter\n");
         return 1;
@@ -208,18 +238,25 @@ int run (const Options& options)
         { "Dragonfly Room", "DragonflyRoomReverb.vst3" },
         { "Dragonfly Plate", "DragonflyPlateReverb.vst3" },
     };
-    std::vector<Contender*> peers;
+    std::vector<ActiveAndIdle> peers;
 
     if (options.peers.isDirectory())
         for (const auto& peer : peerBundles)
-            if (auto* contender = add (peer.name, options.peers.getChildFile (peer.bundle)))
-                peers.push_back (contender);
+            if (const auto pair = add (peer.name, options.peers.getChildFile (peer.bundle)); pair.active != nullptr)
+                peers.push_back (pair);
 
     const auto noise = makeNoise();
 
-    // Past start-up glides and into a full tail.
+    // Past start-up glides and into a full tail; the idle ones on into silence.
     for (auto& c : contenders)
+    {
+        const auto idle = std::exchange (c->idle, false);
         c->render (noise, (int) (2.0 * sampleRate / blockSize));
+        c->idle = idle;
+
+        if (idle)
+            c->render (noise, (int) (idleLeadInSeconds * sampleRate / blockSize));
+    }
 
     // A new order every round (the same in every run), so that each contender runs after each of the others
     // in some rounds and finds the caches as any of them leaves them: rotating one order would put the same
@@ -251,21 +288,28 @@ int run (const Options& options)
         std::printf ("  %-24s %18.1f %12.1f\n", c->name.toRawUTF8(), c->median(), 1.0e9 / sampleRate / c->median());
 
     std::printf ("\n");
-    printRatio ("Halcyra, ADC>DAC on against off", *converting, *halcyra);
+    printRatio ("Halcyra, ADC>DAC on against off", *converting.active, *halcyra.active);
 
     if (inProcess != nullptr)
-        printRatio ("Halcyra hosted against in process", *halcyra, *inProcess);
+        printRatio ("Halcyra hosted against in process", *halcyra.active, *inProcess);
 
-    for (const auto* peer : peers)
+    for (const auto& peer : peers)
     {
-        const auto label = "Halcyra faster than " + peer->name;
-        printRatio (label.toRawUTF8(), *peer, *halcyra);
+        const auto label = "Halcyra faster than " + peer.active->name;
+        printRatio (label.toRawUTF8(), *peer.active, *halcyra.active);
     }
 
-    for (const auto* peer : peers)
+    for (const auto& peer : peers)
     {
-        const auto label = "Halcyra with ADC>DAC faster than " + peer->name;
-        printRatio (label.toRawUTF8(), *peer, *converting);
+        const auto label = "Halcyra with ADC>DAC faster than " + peer.active->name;
+        printRatio (label.toRawUTF8(), *peer.active, *converting.active);
+    }
+
+    std::printf ("\n");
+    for (const auto& pair : contendersInPairs (halcyra, converting, peers))
+    {
+        const auto label = pair.active->name + ", idle against active";
+        printRatio (label.toRawUTF8(), *pair.idle, *pair.active, 3);
     }
 
     if (peers.empty())

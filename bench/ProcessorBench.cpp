@@ -5,6 +5,7 @@
 #include "BenchSummary.h"
 
 #include "plugin/HostParameter.h"
+#include "plugin/PluginProcessor.h"
 #include "reverb/ReverbDataRefs.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -264,12 +265,16 @@ void BM_ReverbCoresSideBySide (benchmark::State& state)
     reportCounters (state, sampleRate, blockSize, count);
 }
 
-/// Silence long after the input stopped: costs what noise costs unless something saves or stalls.
+/** Silence long after the input stopped: asleep, the idle cost; never sleeping, what the reverb costs on
+    silence (as much as on noise, unless a denormal slow-down stalls it).
+*/
+template <bool sleeps>
 void BM_SilenceAfterTail (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
     Instance instance (sampleRate, blockSize);
+    dynamic_cast<PluginProcessor&> (*instance.processor).setIdleSleepEnabled (sleeps);
     instance.render (tailGoneSeconds * sampleRate / blockSize, false);
 
     for (auto _ : state)
@@ -289,7 +294,8 @@ BENCHMARK (BM_EightInstances)->Args ({ 48000, 512 });
 // A fixed count: an iteration renders 160 blocks, which takes far longer than the one round it reports.
 BENCHMARK (BM_EightInstancesAgainstOne)->Args ({ 48000, 512 })->UseManualTime()->Iterations (40);
 BENCHMARK (BM_ReverbCoresSideBySide)->ArgsProduct ({ { 48000 }, { 512 }, { 2, 4, 8 } });
-BENCHMARK (BM_SilenceAfterTail)->Args ({ 48000, 512 });
+BENCHMARK_TEMPLATE (BM_SilenceAfterTail, true)->Args ({ 48000, 512 });
+BENCHMARK_TEMPLATE (BM_SilenceAfterTail, false)->Args ({ 48000, 512 });
 
 std::size_t readResidentBytes()
 {

@@ -14,3 +14,10 @@ target_compile_definitions(halcyra_peer_bench PRIVATE
     HALCYRA_BENCH_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 target_link_libraries(halcyra_peer_bench PRIVATE halcyra_juce_vst3_hosting halcyra_warnings)
 add_dependencies(halcyra_peer_bench Halcyra_VST3)
+
+# Time to the first processed block and resident memory of one and several instances of a VST 3 bundle.
+add_executable(halcyra_startup_bench ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp)
+target_compile_definitions(halcyra_startup_bench PRIVATE
+    HALCYRA_BENCH_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+target_link_libraries(halcyra_startup_bench PRIVATE halcyra_juce_vst3_hosting halcyra_warnings)
+add_dependencies(halcyra_startup_bench Halcyra_VST3)

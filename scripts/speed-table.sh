@@ -124,7 +124,8 @@ if present halcyra_processor_bench; then
     echo "| at 48 kHz / 512 frames | ns per stereo sample | × one instance with \"ADC>DAC\" off, on noise |"
     echo "|---|---|---|"
     for row in "eight instances side by side, each:BM_EightInstances/48000/512" \
-               "\"ADC>DAC\" on:BM_Processor/48000/512/1" "silence long after the tail:BM_SilenceAfterTail/48000/512"; do
+               "\"ADC>DAC\" on:BM_Processor/48000/512/1" "silence long after the tail, asleep:BM_SilenceAfterTail<true>/48000/512" \
+               "silence long after the tail, never sleeping:BM_SilenceAfterTail<false>/48000/512"; do
         figure=$(perSample "${row#*:}")
         echo "| ${row%%:*} | ${figure:--} | $(ratio "$figure" "$single") |"
     done

@@ -85,6 +85,21 @@ void CoreObject::process (const float* const* inputs, std::size_t numInputs,
     } while (offset < numFrames);
 }
 
+bool CoreObject::skipSilence (std::size_t numFrames)
+{
+    return inputBuffer.getMaxFrames() > 0 && engine->skipSilence (numFrames);
+}
+
+std::uint64_t CoreObject::getDeliveredChangeCount() const noexcept
+{
+    return engine->getDeliveredChangeCount();
+}
+
+double CoreObject::getTailPeak() const
+{
+    return engine->getPatcher().getTailPeak();
+}
+
 void CoreObject::reset()
 {
     engine->reset();

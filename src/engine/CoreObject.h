@@ -4,6 +4,7 @@
 #include "ParameterTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,16 @@ public:
     /// outputs are cleared. Missing inputs read silence.
     void process (const float* const* inputs, std::size_t numInputs,
                   float* const* outputs, std::size_t numOutputs, std::size_t numFrames);
+
+    /** Audio thread: lets a patch that holds only silence skip a block of silent input instead of rendering
+        it (Engine::skipSilence); the outputs are left alone. False, with nothing done, when the block must be
+        processed: a change is due in it, or the engine is not prepared.
+    */
+    bool skipSilence (std::size_t numFrames);
+    /// How many parameter changes have reached the patch so far; a block that raises it changed the settings.
+    std::uint64_t getDeliveredChangeCount() const noexcept;
+    /// The largest magnitude of the reverberated signal in the last processed block, before the mix.
+    double getTailPeak() const;
 
     /// Silences the patch at its current settings; queued changes still reach it. Audio thread or between
     /// blocks, never during one; allocation-free.

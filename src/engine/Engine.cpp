@@ -89,47 +89,86 @@ void Engine::reset()
     patcher->reset();
 }
 
-void Engine::process (const SampleValue* const* inputs, std::size_t numInputs,
-                      SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
+template <typename Body>
+bool Engine::runUnlessInstalling (Body&& body)
 {
     // Raise in-process, then look again: an install raises its flag first and then waits for ours.
     if (patcherChanging.load())
-        return;
+        return false;
 
     inProcess.store (true);
 
     if (patcherChanging.load())
     {
         inProcess.store (false);
-        return;
+        return false;
     }
 
     takeUpRegistrations();
+    const bool done = body();
+    inProcess.store (false);
+    return done;
+}
 
-    const MillisecondTime endTime = currentTime + static_cast<double> (numFrames) * 1000.0 / patcher->getSampleRate();
+void Engine::process (const SampleValue* const* inputs, std::size_t numInputs,
+                      SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames)
+{
+    runUnlessInstalling ([&] {
+        const MillisecondTime endTime = blockEndTime (numFrames);
 
-    if (patcher->hasFixedVectorSize() && numFrames != patcher->getMaxBlockSize())
-    {
-        for (std::size_t channel = 0; channel < numOutputs; ++channel)
-            std::fill_n (outputs[channel], numFrames, 0.0);
-    }
-    else
-    {
-        // Only what was queued when the block started, and at most maxEventsTakenPerBlock: producers that
-        // keep pace with the drain would otherwise hold the audio thread here for good. What they add
-        // meanwhile waits for the next block.
-        for (auto* parameterInterface : parameterInterfaces)
-            parameterInterface->takeQueuedEvents (maxEventsTakenPerBlock, [this] (const ParameterEvent& event) { schedule (event); });
+        if (patcher->hasFixedVectorSize() && numFrames != patcher->getMaxBlockSize())
+        {
+            for (std::size_t channel = 0; channel < numOutputs; ++channel)
+                std::fill_n (outputs[channel], numFrames, 0.0);
+        }
+        else
+        {
+            takeQueuedChanges();
+            deliverDueEvents (endTime);
+            renderBlock (inputs, numInputs, outputs, numOutputs, numFrames);
+
+            for (auto* parameterInterface : parameterInterfaces)
+                parameterInterface->flushNotifications (currentTime);
+        }
+
+        currentTime = endTime;
+        return true;
+    });
+}
+
+bool Engine::skipSilence (std::size_t numFrames)
+{
+    return runUnlessInstalling ([&] {
+        takeQueuedChanges();
+        const MillisecondTime endTime = blockEndTime (numFrames);
+
+        // Only the patch's own clocks may pass unrendered; a change has to be heard from its sample on.
+        if (scheduledEvents.hasEventDueBy (endTime, [] (const EventVariant& e) { return ! std::holds_alternative<ClockEvent> (e); }))
+            return false;
 
         deliverDueEvents (endTime);
-        renderBlock (inputs, numInputs, outputs, numOutputs, numFrames);
+        patcher->skipSilence (numFrames);
 
         for (auto* parameterInterface : parameterInterfaces)
             parameterInterface->flushNotifications (currentTime);
-    }
 
-    currentTime = endTime;
-    inProcess.store (false);
+        currentTime = endTime;
+        return true;
+    });
+}
+
+void Engine::takeQueuedChanges()
+{
+    // Only what was queued when the block started, and at most maxEventsTakenPerBlock: producers that
+    // keep pace with the drain would otherwise hold the audio thread here for good. What they add
+    // meanwhile waits for the next blocks.
+    for (auto* parameterInterface : parameterInterfaces)
+        parameterInterface->takeQueuedEvents (maxEventsTakenPerBlock, [this] (const ParameterEvent& event) { schedule (event); });
+}
+
+MillisecondTime Engine::blockEndTime (std::size_t numFrames) const
+{
+    return currentTime + static_cast<double> (numFrames) * 1000.0 / patcher->getSampleRate();
 }
 
 void Engine::renderBlock (const SampleValue* const* inputs, std::size_t numInputs,
@@ -166,6 +205,7 @@ void Engine::deliver (const EventVariant& event)
         deliveringEvent = change;
         patcher->processParameterEvent (change->index, change->value, change->time);
         deliveringEvent = nullptr;
+        ++deliveredChanges;
     }
     else if (const auto* clock = std::get_if<ClockEvent> (&event))
     {
@@ -174,6 +214,7 @@ void Engine::deliver (const EventVariant& event)
     else if (const auto* resend = std::get_if<ParameterResendEvent> (&event))
     {
         patcher->onParameterResend (resend->index, resend->time);
+        ++deliveredChanges;
     }
 }
 

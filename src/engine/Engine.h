@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,16 @@ public:
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames);
 
+    /** A block of silence for a patch that holds only silence: the clock moves on by numFrames, due clock
+        events are delivered and the patch skips the frames (PatcherInterface::skipSilence) instead of
+        rendering them. Returns false, having moved nothing, when a change is due in the block (or a patcher
+        is being installed): the block must then be rendered with process. Audio thread; allocation-free.
+    */
+    bool skipSilence (std::size_t numFrames);
+
+    /// How many parameter changes and resends have reached the patch since the engine was created.
+    std::uint64_t getDeliveredChangeCount() const noexcept { return deliveredChanges; }
+
     // EngineLink
     MillisecondTime getCurrentTime() const override { return currentTime; }
     void notifyParameterValueChanged (ParameterIndex index, double value, bool ignoreValue) override;
@@ -89,6 +100,11 @@ private:
 
     void postRegistration (Registration request);
     void takeUpRegistrations();
+    /// Runs body (returning whether it did the block) unless a patcher is being installed.
+    template <typename Body>
+    bool runUnlessInstalling (Body&& body);
+    void takeQueuedChanges();
+    MillisecondTime blockEndTime (std::size_t numFrames) const;
     void schedule (EventVariant event);
     void deliverDueEvents (MillisecondTime endTime);
     void deliver (const EventVariant& event);
@@ -104,6 +120,7 @@ private:
     EventList dueEvents { eventListCapacity };
     /// The queued change being delivered, so that the notice it causes is recognised as its echo.
     const ParameterEvent* deliveringEvent = nullptr;
+    std::uint64_t deliveredChanges = 0;
 
     std::vector<QueuedParameterInterface*> parameterInterfaces;
     std::map<std::string, ParameterIndex> parameterIds;

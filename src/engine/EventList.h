@@ -25,6 +25,20 @@ public:
     /// Whether the earliest event is due by `endTime`.
     bool hasEventDueBy (MillisecondTime endTime) const noexcept;
 
+    /// Whether an event due by `endTime` satisfies `predicate`.
+    template <typename Predicate>
+    bool hasEventDueBy (MillisecondTime endTime, Predicate predicate) const
+    {
+        for (const auto& event : events)
+        {
+            if (eventTime (event) > endTime)
+                return false;
+            if (predicate (event))
+                return true;
+        }
+        return false;
+    }
+
     /// Moves every event due by `endTime`, in order, to the back of `due`.
     void moveDueEventsTo (EventList& due, MillisecondTime endTime);
 

@@ -74,6 +74,14 @@ public:
         fresh patch would. Never allocates; called between blocks. The default has nothing to clear.
     */
     virtual void reset() {}
+    /** Moves a patch that holds nothing but silence through numFrames without rendering them: what runs on
+        by time alone (modulation phases, block clocks) advances as rendering would advance it, signal
+        states stay as they are. Called between blocks, never allocates; the default has nothing to move.
+    */
+    virtual void skipSilence (std::size_t numFrames) { (void) numFrames; }
+    /// The largest magnitude of the reverberated signal in the last rendered block, taken before anything
+    /// (mix, levels) can hide it from the outputs; 0 for a patch without one.
+    virtual double getTailPeak() const { return 0.0; }
 
     virtual void writePreset (PatcherState& state) = 0;
     virtual void readPreset (MillisecondTime time, PatcherState& state) = 0;

@@ -76,6 +76,8 @@ public:
     void process (const SampleValue* const* inputs, std::size_t numInputs,
                   SampleValue* const* outputs, std::size_t numOutputs, std::size_t numFrames) override;
     void reset() override;
+    void skipSilence (std::size_t numFrames) override;
+    double getTailPeak() const override { return tailPeak; }
 
     // Presets
     void writePreset (PatcherState& state) override;
@@ -201,6 +203,8 @@ private:
     std::size_t blockSize = 0;
     std::size_t maxBlockSize = 0;
     std::int64_t processedSamples = 0;
+    /// The tank's largest output magnitude in the last rendered block.
+    double tailPeak = 0.0;
     /// Set from construction and by reset until the next block: that block starts at the settings its
     /// events leave (start-up resend, host values), instead of gliding there from the start values.
     bool startPending = true;

@@ -3,7 +3,9 @@
 #include "reverbpatch.h"
 
 #include "OutputClip.h"
+#include "reverb/DoublePair.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace halcyra
@@ -27,6 +29,18 @@ namespace
             y.storeSecond (outRight + i);
         }
         blockers = local;
+    }
+
+    /// The largest magnitude in both signals, two samples of a channel at a time.
+    double peakMagnitude (const SampleValue* left, const SampleValue* right, std::size_t numFrames) noexcept
+    {
+        DoublePair peaks (0.0);
+        std::size_t i = 0;
+        for (; i + 2 <= numFrames; i += 2)
+            peaks = max (peaks, max (abs (DoublePair::load (left + i)), abs (DoublePair::load (right + i))));
+        if (i < numFrames)
+            peaks = max (peaks, abs (DoublePair (left[i], right[i])));
+        return std::max (peaks.first(), peaks.second());
     }
 
     /// Runs a stereo stage over the block: two signals in, two others out.
@@ -76,6 +90,7 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
 
     diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames);
     tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames);
+    tailPeak = peakMagnitude (s3, s1, numFrames);
 
     // The estimate is reported one block later, through the same setter as any parameter change.
     const MillisecondTime reportTime = currentTime + (double) numFrames * 1000.0 * invSampleRate;
@@ -85,6 +100,21 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
 
     runOutputStages (leftIn, rightIn, s3, s1, leftOut, rightOut, s2, s0, s4);
 
+    processedSamples += (std::int64_t) numFrames;
+}
+
+void reverbpatch::skipSilence (std::size_t numFrames)
+{
+    // Every clock as a rendered block leaves it, and the modulation both blocks would have run through.
+    blockSize = numFrames;
+    currentTime = engine->getCurrentTime();
+    sampleOffset = 0;
+    forEachSubpatcher ([numFrames] (auto& subpatcher) {
+        subpatcher.beginBlock (numFrames);
+        subpatcher.endBlock();
+    });
+    diffuser.skipModulation (diffuserInputs, numFrames);
+    tank.skipModulation (tankInputs, numFrames);
     processedSamples += (std::int64_t) numFrames;
 }
 

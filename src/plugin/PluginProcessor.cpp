@@ -21,6 +21,17 @@ float measureLevel (const juce::AudioBuffer<float>& buffer) noexcept
 
     return level;
 }
+
+/// Largest magnitude over every channel of the block.
+float peakLevel (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto peak = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+
+    return peak;
+}
 } // namespace
 
 PluginProcessor::PluginProcessor()
@@ -54,6 +65,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     adcStage.prepareAsAdc (sampleRate);
     dacStage.prepareAsDac (sampleRate);
     bypass.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    idleSleep.prepare (sampleRate);
 
     rt60.store (engine.getParameterValue (rt60Index));
 
@@ -72,6 +84,7 @@ void PluginProcessor::reset()
     adcStage.reset();
     dacStage.reset();
     bypass.reset();
+    idleSleep.requestWake();
 }
 
 // Hosts run an instance live for as long as they like between renders (Ardour, after the reset that ends
@@ -148,18 +161,38 @@ void PluginProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) 
 void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto converting = lowCutOn.load();
+    const auto numSamples = buffer.getNumSamples();
     auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto inputSilent = peakLevel (buffer) == 0.0f;
+
+    // Asleep, the silent input is already the output a dead tail leaves; the converter's hiss stays.
+    if (idleSleep.maySkip (inputSilent, converting) && engine.skipSilence (static_cast<size_t> (numSamples)))
+    {
+        if (converting)
+            dacStage.process (channels, buffer.getNumChannels(), numSamples);
+        return;
+    }
 
     if (converting)
-        adcStage.process (channels, buffer.getNumChannels(), buffer.getNumSamples());
+        adcStage.process (channels, buffer.getNumChannels(), numSamples);
 
     // In place: the engine reads both inputs before it writes the outputs. A buffer without a second
     // channel reads silence there.
     const auto numEngineChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), 2));
-    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (buffer.getNumSamples()));
+    engine.process (channels, numEngineChannels, channels, numEngineChannels, static_cast<size_t> (numSamples));
+
+    IdleSleep::Block rendered;
+    rendered.numSamples = numSamples;
+    rendered.inputSilent = inputSilent;
+    rendered.converting = converting;
+    rendered.changeCount = engine.getDeliveredChangeCount();
+    rendered.outputPeak = converting ? 0.0 : static_cast<double> (peakLevel (buffer));
+    rendered.tailPeak = engine.getTailPeak();
+    rendered.tailSeconds = getTailLengthSeconds();
+    idleSleep.blockRendered (rendered);
 
     if (converting)
-        dacStage.process (channels, buffer.getNumChannels(), buffer.getNumSamples());
+        dacStage.process (channels, buffer.getNumChannels(), numSamples);
 }
 
 void PluginProcessor::publishLevels (int numSamples) noexcept
@@ -209,6 +242,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     PluginState::restore (parameters, [this] (const auto& id) { return playingValue (id); }, data, sizeInBytes);
+    idleSleep.requestWake();
 }
 
 std::optional<double> PluginProcessor::playingValue (const juce::String& parameterID) const
@@ -235,3 +269,5 @@ void PluginProcessor::setEditorSize (int width, int height)
 float PluginProcessor::getInputLevel() const noexcept { return publishedInputLevel.load(); }
 float PluginProcessor::getOutputLevel() const noexcept { return publishedOutputLevel.load(); }
 double PluginProcessor::getRt60() const noexcept { return rt60.load(); }
+bool PluginProcessor::isAsleep() const noexcept { return idleSleep.isAsleep(); }
+void PluginProcessor::setIdleSleepEnabled (bool shouldSleep) noexcept { idleSleep.setEnabled (shouldSleep); }

@@ -2,6 +2,7 @@
 
 #include "BypassCrossfade.h"
 #include "HostParameter.h"
+#include "IdleSleep.h"
 #include "ParameterBindings.h"
 #include "ReverbTail.h"
 
@@ -81,6 +82,13 @@ public:
     /// The reverb time the patch estimates, in seconds; 0 until the engine reports one. Any thread.
     double getRt60() const noexcept;
 
+    /// Whether the last block went unrendered because the instance is idle (IdleSleep). Audio thread, or
+    /// between blocks.
+    bool isAsleep() const noexcept;
+    /// Sleep on (the default) or off; off, the instance renders every block, as a reference to compare
+    /// a sleeping one with. Between blocks.
+    void setIdleSleepEnabled (bool shouldSleep) noexcept;
+
     /// The editor size saved with the state (x is the width, y the height); 640 x 280 for a size never
     /// set. Not checked against the editor's limits. Message thread.
     juce::Point<int> getEditorSize() const;
@@ -100,7 +108,7 @@ private:
     std::optional<double> playingValue (const juce::String& parameterID) const;
     void publishLevels (int numSamples) noexcept;
     void process (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
-    /// The converter stages when switched on and the engine, in place.
+    /// The converter stages when switched on and the engine, in place; neither runs while asleep.
     void processChain (juce::AudioBuffer<float>& buffer) noexcept;
 
     juce::SmoothedValue<float> inputLevel, outputLevel;
@@ -119,6 +127,7 @@ private:
     // Declared last so that they are destroyed first.
     halcyra::ConverterStage adcStage, dacStage;
     BypassCrossfade bypass;
+    IdleSleep idleSleep;
     ReverbTail::Reporter tailReporter { *this, [this] { return getTailLengthSeconds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

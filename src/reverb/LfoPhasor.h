@@ -38,6 +38,16 @@ public:
         phase = phases[count - 1] + step;
     }
 
+    /** Moves the phase on by `count` samples without reading taps, through the same additions and wraps
+        as `count` calls of advance, so that the phase lands on exactly the bits rendering would leave.
+    */
+    void skip (double rateHz, std::size_t count) noexcept
+    {
+        const double step = rateHz * invSampleRate;
+        for (std::size_t j = 0; j < count; ++j)
+            phase = wrapped (phase) + step;
+    }
+
     double getPhase() const noexcept { return phase; }
     /// The phase step per sample for a rate of 1 Hz.
     double getInvSampleRate() const noexcept { return invSampleRate; }

@@ -71,6 +71,11 @@ public:
     /// Both halves' smoothed size takes this value at once, as if it had settled there.
     void startControlsAt (double size) noexcept;
 
+    /** Moves the modulation on by n samples as rendering them with these controls would, without rendering:
+        for a block whose lines and states hold nothing but silence, which then stay as they are.
+    */
+    void skipModulation (const TankControls& controls, std::size_t n) noexcept { phasor.skip (controls.lfoRate, n); }
+
     /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1]; out3 the
         estimated reverb time in seconds for every sample. The controls hold for the whole block;
         feedback and bassMult are not clamped (the tanh bounds the loop). Allocates nothing. Outputs may

@@ -69,6 +69,11 @@ public:
     /// The smoothed size and pre-delay take these values at once, as if they had settled there.
     void startControlsAt (double size, double preDelayMs) noexcept;
 
+    /** Moves the modulation on by n samples as rendering them with these controls would, without rendering:
+        for a block whose lines and states hold nothing but silence, which then stay as they are.
+    */
+    void skipModulation (const DiffuserControls& controls, std::size_t n) noexcept { phasor.skip (controls.lfoRate, n); }
+
     /** Renders n samples. in1 and in2 are summed; out1 carries chain B (for the tank's left half) and
         out2 chain A (for its right half). Allocates nothing. Outputs may alias the inputs. The fast paths
         leave the block's LFO taps in the refs' SharedLfoTaps for the tank.

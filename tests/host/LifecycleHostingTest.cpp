@@ -1,9 +1,10 @@
 // What a host meets around the audio, through the built bundle: the start of a fresh instance, the reset
-// that stopping playback causes, the tail the host sizes renders with, and bypass.
+// that stopping playback causes, the tail the host sizes renders with, bypass, and sleep when idle.
 
 #include "HostedInstance.h"
 
 #include <BufferChecks.h>
+#include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>
 
@@ -335,5 +336,67 @@ TEST (LifecycleHosting, BypassCrossFadesBothWaysAndTheReverbCarriesOnUnderneath)
     for (int i = bypassUntil * hostBlockSize + fadeEnd; i < output.getNumSamples(); ++i)
         ASSERT_EQ (output.getSample (1, i), reference.getSample (1, i)) << i;
 }
-} // namespace
+// Hosted, an instance left in silence stops rendering once its tail has died (its output is then exact
+// zeros, where one that keeps rendering leaves a residue far below any level) and wakes on the sample
+// that needs it: from there on it plays what the same processor that never sleeps plays.
+TEST (LifecycleHosting, AnIdleInstanceSleepsAndWakesOnTheSampleThatNeedsIt)
+{
+    const auto hosted = loadAtFullMix();
+    ASSERT_NE (hosted, nullptr);
+    PluginProcessor reference;
+    reference.setIdleSleepEnabled (false);
+    reference.setPlayConfigDetails (2, 2, hostSampleRate, hostBlockSize);
+    reference.prepareToPlay (hostSampleRate, hostBlockSize);
 
+    // A tail that takes a few seconds to die, and whose residue stays above the smallest float meanwhile.
+    setHostedValue (*hosted, "decay", "20");
+    setHostedValue (*hosted, "size", "20");
+    for (const auto& [id, value] : { std::pair { "mix", 100.0f }, { "r_Feedback", 20.0f }, { "Size", 20.0f } })
+        if (auto* parameter = reference.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    constexpr int silentBlocks = 20 * blocksPerSecond, numBlocks = silentBlocks + 2 * blocksPerSecond;
+    constexpr int click = silentBlocks * hostBlockSize + 200;
+    juce::AudioBuffer<float> input (2, numBlocks * hostBlockSize);
+    input.clear();
+    juce::Random random { 3 };
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < (int) hostSampleRate / 2; ++i)
+            input.setSample (channel, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+        input.setSample (channel, click, 0.8f);
+    }
+
+    const BlockInput fromInput = [&input] (int b, juce::AudioBuffer<float>& block) {
+        for (int channel = 0; channel < 2; ++channel)
+            block.copyFrom (channel, 0, input, channel, b * hostBlockSize, hostBlockSize);
+    };
+    const auto output = run (*hosted, numBlocks, fromInput);
+    juce::AudioBuffer<float> expected (2, numBlocks * hostBlockSize), block (2, hostBlockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        fromInput (b, block);
+        reference.processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            expected.copyFrom (channel, b * hostBlockSize, block, channel, 0, hostBlockSize);
+    }
+
+    // Up to the block of the click, which wakes it: the frozen residue then plays out ahead of the click.
+    const auto wakingBlock = click / hostBlockSize * hostBlockSize, lastSilentSecond = wakingBlock - (int) hostSampleRate;
+    EXPECT_EQ (output.getMagnitude (lastSilentSecond, wakingBlock - lastSilentSecond), 0.0f);
+    EXPECT_GT (expected.getMagnitude (lastSilentSecond, wakingBlock - lastSilentSecond), 0.0f);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < output.getNumSamples(); ++i)
+        {
+            const auto x = output.getSample (channel, i), y = expected.getSample (channel, i);
+            const auto larger = std::max (std::abs (x), std::abs (y));
+            // Within 1e-9 before the narrowing to single precision, which may then round a step apart.
+            ASSERT_LE (std::abs (x - y), 1.0e-9f + (std::nextafter (larger, 2.0f) - larger)) << "channel " << channel << " at " << i;
+        }
+    }
+    EXPECT_GT (output.getMagnitude (click, output.getNumSamples() - click), 0.01f);
+}
+} // namespace

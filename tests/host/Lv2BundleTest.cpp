@@ -320,4 +320,31 @@ TEST (Lv2Bundle, TellsTheHostTheValuesItPlays)
     runBlock (*reopened);
     expectReported (*reopened, true, "after a state restore");
 }
+
+// Left in silence, both bundles fall asleep after the tail and wake on the sound that follows: through
+// LV2 the same as through VST 3, bit for bit.
+TEST (Lv2Bundle, SleepsAndWakesAsTheVst3BundleDoes)
+{
+    const auto sound = makeInput();
+    const auto silentSamples = (int) (10.0 * hostSampleRate);
+    juce::AudioBuffer<float> input (2, 2 * sound.getNumSamples() + silentSamples);
+    input.clear();
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        input.copyFrom (channel, 0, sound, channel, 0, sound.getNumSamples());
+        input.copyFrom (channel, sound.getNumSamples() + silentSamples, sound, channel, 0, sound.getNumSamples());
+    }
+
+    const std::vector<Setting> shortTail { { "mix", 100.0f }, { "r_Feedback", 0.0f }, { "Size", 0.0f } };
+    const auto lv2 = renderLv2 (input, hostBlockSize, shortTail);
+    const auto vst3 = renderVst3 (input, hostBlockSize, shortTail);
+    ASSERT_EQ (lv2.getNumSamples(), input.getNumSamples()) << "the LV2 bundle did not load";
+    ASSERT_EQ (vst3.getNumSamples(), input.getNumSamples()) << "the VST 3 bundle did not load";
+
+    // Exact zeros while asleep, up to the block the sound wakes it in.
+    const auto soundAgain = sound.getNumSamples() + silentSamples, wakingBlock = soundAgain / hostBlockSize * hostBlockSize;
+    EXPECT_EQ (lv2.getMagnitude (wakingBlock - (int) hostSampleRate, (int) hostSampleRate), 0.0f);
+    EXPECT_GT (lv2.getMagnitude (soundAgain, sound.getNumSamples()), 0.01f);
+    EXPECT_TRUE (bitIdentical (lv2, vst3));
+}
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -161,5 +163,57 @@ TEST (ProcessorAllocation, ShorterBlocksThanPreparedAllocateNothing)
     }
 
     EXPECT_EQ (allocations, 0u);
+}
+
+TEST (ProcessorAllocation, FallingAsleepAndWakingAllocateNothing)
+{
+    // Ways out of sleep, each within the block that follows it.
+    const struct { const char* name; std::function<void (PluginProcessor&, juce::AudioBuffer<float>&)> wake; } wakers[] = {
+        { "a sound", [] (PluginProcessor&, juce::AudioBuffer<float>& block) { block.setSample (1, 100, 0.25f); } },
+        { "a change", [] (PluginProcessor& p, juce::AudioBuffer<float>&) { p.parameters.getParameter ("mix")->setValueNotifyingHost (0.5f); } },
+        { "a reset", [] (PluginProcessor& p, juce::AudioBuffer<float>&) { p.reset(); } },
+    };
+
+    for (const auto converting : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (converting > 0.0f ? "converter on" : "converter off");
+        // The shortest tail, so that it falls asleep within seconds. The mix is set once beforehand too:
+        // a parameter's first notification sizes JUCE's listener storage.
+        PluginProcessor processor;
+        for (const auto& [id, value] : { std::pair { "lowcut", converting }, { "r_Feedback", 0.0f }, { "Size", 0.0f }, { "mix", 25.0f } })
+            setParameter (processor.parameters, id, value);
+        prepareProcessor (processor);
+
+        juce::Random random { 5 };
+        juce::AudioBuffer<float> block (2, testBlockSize);
+        juce::MidiBuffer midi;
+        size_t allocations = 0;
+
+        for (const auto& waker : wakers)
+        {
+            SCOPED_TRACE (waker.name);
+            fillWithNoise (block, random, 0.5f);
+            processor.processBlock (block, midi);
+
+            // Into sleep, and some way through it.
+            for (int b = 0; b < 2000 && ! processor.isAsleep(); ++b)
+            {
+                block.clear();
+                const ScopedAllocationCounter counter;
+                processor.processBlock (block, midi);
+                allocations += counter.count();
+            }
+            ASSERT_TRUE (processor.isAsleep());
+
+            block.clear();
+            const ScopedAllocationCounter counter;
+            waker.wake (processor, block);
+            processor.processBlock (block, midi);
+            allocations += counter.count();
+            EXPECT_FALSE (processor.isAsleep());
+        }
+
+        EXPECT_EQ (allocations, 0u);
+    }
 }
 } // namespace
