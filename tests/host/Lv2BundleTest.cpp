@@ -1,3 +1,4 @@
+#include "BlockRendering.h"
 #include "HostedInstance.h"
 #include "Lv2Host.h"
 
@@ -63,21 +64,6 @@ juce::AudioBuffer<float> makeInput()
     return input;
 }
 
-using BlockProcessor = std::function<void (const float* const in[2], float* const out[2], int frames)>;
-
-juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int blockSize, const BlockProcessor& process)
-{
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    for (int start = 0; start < input.getNumSamples(); start += blockSize)
-    {
-        const int frames = std::min (blockSize, input.getNumSamples() - start);
-        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
-        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
-        process (in, out, frames);
-    }
-    return output;
-}
-
 juce::AudioBuffer<float> renderLv2 (const juce::AudioBuffer<float>& input, int blockSize, const std::vector<Setting>& settings)
 {
     Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
@@ -86,7 +72,7 @@ juce::AudioBuffer<float> renderLv2 (const juce::AudioBuffer<float>& input, int b
     for (const auto& setting : settings)
         host.setParameter (parameterPrefix + setting.id, setting.value);
 
-    return render (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
+    return renderInBlocks (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
         host.process (in, out, static_cast<std::uint32_t> (frames));
     });
 }
@@ -111,16 +97,7 @@ juce::AudioBuffer<float> renderVst3 (const juce::AudioBuffer<float>& input, int 
             parameter->setValueNotifyingHost ((setting.value - expected.start) / (expected.end - expected.start));
     }
 
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    return render (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
-        block.setSize (2, frames, false, false, true);
-        for (int channel = 0; channel < 2; ++channel)
-            block.copyFrom (channel, 0, in[channel], frames);
-        instance->processBlock (block, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            std::copy_n (block.getReadPointer (channel), frames, out[channel]);
-    });
+    return renderInBlocks (input, blockSize, processBlocksOf (*instance, blockSize));
 }
 
 /// Root-mean-square of the sample-by-sample difference over both channels.

@@ -76,8 +76,13 @@ namespace
     /// Applies the preset (a factory preset or a file) and then every --set, in that order.
     juce::Result configure (juce::AudioProcessor& processor, const RenderOptions& options, std::ostream& err)
     {
+        // A factory preset is restored as the state its files hold, so that --preset NAME plays bit for bit
+        // what a host plays from the preset's .vstpreset or LV2 preset.
         if (options.presetName.isNotEmpty())
-            FactoryPresets::apply (*FactoryPresets::find (options.presetName), processor);
+        {
+            const auto state = FactoryPresets::makeState (*FactoryPresets::find (options.presetName));
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
 
         if (options.presetFile != juce::File())
             if (auto result = restoreState (processor, options.presetFile); result.failed())
