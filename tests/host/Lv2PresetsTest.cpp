@@ -11,6 +11,8 @@ namespace
 {
 using namespace halcyra::test;
 
+const auto lv2Folder = testPath ("HALCYRA_TEST_LV2_FOLDER", HALCYRA_TEST_LV2_FOLDER);
+
 /// A second of silence, as the renderer settles the glides from start-up values before its input (a host
 /// restores a preset into a running instance, the renderer into a fresh one), then an impulse and a second
 /// and a half of its tail.
@@ -34,7 +36,7 @@ std::map<std::string, std::string> listPresetsByLabel (const Lv2Host& host)
 
 TEST (Lv2Presets, TheBundleListsEveryFactoryPresetUnderItsName)
 {
-    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    Lv2Host host (lv2Folder, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
     ASSERT_TRUE (host.isLoaded());
     const auto listed = listPresetsByLabel (host);
 
@@ -54,7 +56,7 @@ TEST (Lv2Presets, EachAppliedPresetPlaysAsTheRendererDoesWithItsValues)
     for (const auto& preset : FactoryPresets::getAll())
     {
         SCOPED_TRACE (preset.name);
-        Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+        Lv2Host host (lv2Folder, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
         ASSERT_TRUE (host.isLoaded());
         const auto uris = listPresetsByLabel (host);
         ASSERT_EQ (uris.count (preset.name), 1u);

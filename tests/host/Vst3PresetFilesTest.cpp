@@ -10,7 +10,7 @@ namespace
 {
 using namespace halcyra::test;
 
-const juce::File presetFolder (HALCYRA_TEST_VST3_PRESETS);
+const juce::File presetFolder (testPath ("HALCYRA_TEST_VST3_PRESETS", HALCYRA_TEST_VST3_PRESETS));
 
 /// What halcyra-render renders of its impulse through the processor: a second of settling, then the
 /// impulse and one second of its tail.
