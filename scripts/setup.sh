@@ -27,7 +27,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev fonts-league-spartan ccache
-  libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool
+  libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool ardour
   g++-mingw-w64-x86-64-posix wine64 googletest)
 
 install_packages() {
