@@ -1,7 +1,8 @@
 #include "FactoryPresets.h"
 
-#include <memory>
+#include "ParameterLookup.h"
 
+#include <memory>
 
 namespace FactoryPresets
 {
@@ -36,16 +37,6 @@ namespace
         { "Long Pad",        { 0, 60,  0, 0, 70, 70, 0.35f, 30, 7,    50, 60,  80, 2000, 7000,  1,     300, 1,     0, 0.3f,  2 } },
         { "Converter Room",  { 1, 100, 0, 0, 20, 70, 0.3f,  25, 5,    40, 15,  30, 3000, 9000,  0.3f,  300, 1,     0, 0.5f,  4 } },
     };
-
-    juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
-    {
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                if (ranged->getParameterID() == id)
-                    return ranged;
-
-        return nullptr;
-    }
 } // namespace
 
 const std::vector<Preset>& getAll()
@@ -77,7 +68,7 @@ bool apply (const Preset& preset, juce::AudioProcessor& processor)
     std::array<juce::RangedAudioParameter*, numValues> targets {};
 
     for (size_t i = 0; i < targets.size(); ++i)
-        if ((targets[i] = findParameter (processor, parameterIds[i])) == nullptr)
+        if ((targets[i] = ParameterLookup::findById (processor, parameterIds[i])) == nullptr)
             return false;
 
     for (size_t i = 0; i < targets.size(); ++i)

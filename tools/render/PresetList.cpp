@@ -1,8 +1,7 @@
 #include "render/PresetList.h"
 
-#include "render/ParameterSettings.h"
-
 #include <plugin/FactoryPresets.h>
+#include <plugin/ParameterLookup.h>
 
 #include <iomanip>
 #include <memory>
@@ -21,7 +20,7 @@ void printPresetList (std::ostream& out)
     const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     column ("preset", 16);
     for (const auto* id : shownIds)
-        column (findParameter (*processor, id)->getName (11), 11);
+        column (ParameterLookup::findById (*processor, id)->getName (11), 11);
     out << "\n";
 
     for (const auto& preset : FactoryPresets::getAll())
@@ -30,7 +29,7 @@ void printPresetList (std::ostream& out)
         column (preset.name, 16);
 
         for (const auto* id : shownIds)
-            column (findParameter (*processor, id)->getCurrentValueAsText(), 11);
+            column (ParameterLookup::findById (*processor, id)->getCurrentValueAsText(), 11);
 
         out << "\n";
     }

@@ -12,6 +12,7 @@
 #include "render/TestSignal.h"
 
 #include <plugin/FactoryPresets.h>
+#include <plugin/ParameterLookup.h>
 #include <presets/Vst3PresetFile.h>
 #include <reverb/DecayAnalysis.h>
 
@@ -107,7 +108,7 @@ namespace
 
     void warnIfDryIsMixedIn (juce::AudioProcessor& processor, std::ostream& err)
     {
-        if (auto* mix = findParameter (processor, "mix"); mix != nullptr && mix->getValue() < 1.0f)
+        if (auto* mix = ParameterLookup::findById (processor, "mix"); mix != nullptr && mix->getValue() < 1.0f)
             err << "note: mix is " << mix->getCurrentValueAsText() << ", so the direct sound is part of the "
                 << "response; --set mix=100 measures the reverb alone\n";
     }
