@@ -2,6 +2,7 @@
 
 #include <BufferChecks.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace halcyra::test
@@ -16,7 +17,9 @@ std::unique_ptr<juce::AudioProcessor> makeProcessorWithPreset (const FactoryPres
 
 bool usesConverter (const FactoryPresets::Preset& preset)
 {
-    return preset.values[0] > 0.5f; // the first column, "lowcut", is the ADC>DAC switch
+    const auto& ids = FactoryPresets::parameterIds;
+    const auto column = std::find_if (ids.begin(), ids.end(), [] (const char* id) { return juce::String (id) == "lowcut"; });
+    return preset.values[(size_t) (column - ids.begin())] > 0.5f;
 }
 
 ::testing::AssertionResult soundsTheSame (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
