@@ -78,3 +78,6 @@ install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEF
         DESTINATION "${HALCYRA_VST3_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
 
 halcyra_configure_formats()
+
+# The factory presets as .vstpreset files and in the LV2 bundle (made by a generator tools/ defines).
+include(${CMAKE_CURRENT_LIST_DIR}/Presets.cmake)
