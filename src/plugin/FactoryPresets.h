@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <vector>
 
 /** The factory presets: one table that the preset files of every format, the renderer's --preset and the
     README's measured list are all made from. Each row is a complete set of the twenty host parameters'

@@ -1,4 +1,5 @@
 #include <plugin/FactoryPresets.h>
+#include <plugin/ParameterLookup.h>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,10 @@ std::unique_ptr<juce::AudioProcessor> makeProcessor()
 
 juce::RangedAudioParameter& parameterWithId (juce::AudioProcessor& processor, const juce::String& id)
 {
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged->getParameterID() == id)
-            return *ranged;
-
-    throw std::runtime_error ("no parameter " + id.toStdString());
+    auto* parameter = ParameterLookup::findById (processor, id);
+    if (parameter == nullptr)
+        throw std::runtime_error ("no parameter " + id.toStdString());
+    return *parameter;
 }
 
 TEST (FactoryPresets, ColumnsAreTheHostParametersInHostOrder)
