@@ -4,7 +4,6 @@ if(NOT TARGET vst3_validator_build)
     return()
 endif()
 
-set(halcyra_sdk_libraries "${halcyra_validator_dir}/lib/Release")
 # The SDK builds its Linux module loader into each host rather than into a library.
 add_executable(halcyra_vst3_preset_reader_tests Vst3PresetReaderTest.cpp
     "${HALCYRA_VST3SDK_DIR}/public.sdk/source/vst/hosting/module_linux.cpp")
@@ -17,7 +16,6 @@ target_compile_definitions(halcyra_vst3_preset_reader_tests PRIVATE
 target_include_directories(halcyra_vst3_preset_reader_tests SYSTEM PRIVATE "${HALCYRA_VST3SDK_DIR}")
 target_compile_options(halcyra_vst3_preset_reader_tests PRIVATE -Wno-multichar)
 target_link_libraries(halcyra_vst3_preset_reader_tests PRIVATE
-    "${halcyra_sdk_libraries}/libsdk_hosting.a" "${halcyra_sdk_libraries}/libsdk_common.a"
-    "${halcyra_sdk_libraries}/libbase.a" "${halcyra_sdk_libraries}/libpluginterfaces.a"
+    ${halcyra_vst3sdk_libraries}
     GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} halcyra_warnings)
 gtest_discover_tests(halcyra_vst3_preset_reader_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
