@@ -102,9 +102,9 @@ TEST (Vst3PresetFiles, EachSetsEveryParameterToItsRowsValueThroughTheBundle)
     }
 }
 
-// A fresh instance, as the renderer starts from: values a host sets on the way take the host's normalised
-// form and back, which may move a skewed parameter's value by one float step from its default; the preset
-// then leaves that value alone, and the sound differs far below hearing, but not bit for bit.
+// From a fresh instance, as the renderer starts. (A value a host set earlier has been through its normalised
+// form, which can move a skewed parameter by a float step that a preset leaving it alone keeps: such an
+// instance sounds the same far below hearing, but not bit for bit.)
 TEST (Vst3PresetFiles, EachPlaysThroughTheBundleAsTheRendererPlaysThePreset)
 {
     for (const auto& preset : FactoryPresets::getAll())
