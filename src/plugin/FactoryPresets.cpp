@@ -2,18 +2,25 @@
 
 #include "ParameterLookup.h"
 
+#include <patcher/ReverbParameters.h>
+
 #include <memory>
 
 namespace FactoryPresets
 {
-const std::array<const char*, numValues> parameterIds {
-    "lowcut", "low_cut", "post_level", "preq_level", "r_Feedback", "r_InGain", "lfo1_rate", "r_Damp", "apf_g",
-    "mix", "pre_del", "Size", "himidfq", "high_cut", "lfo1_bw", "xover", "bass_mult", "rt60_param", "himid_qf",
-    "himid_lev"
-};
-
 namespace
 {
+    namespace param = halcyra::param;
+
+    // Named after the patch's table, so that a renamed or removed parameter stops the build here.
+    constexpr std::array<param::Index, numValues> columns {
+        param::lowcut, param::low_cut, param::post_level, param::preq_level, param::r_Feedback, param::r_InGain,
+        param::lfo1_rate, param::r_Damp, param::apf_g, param::mix, param::pre_del, param::Size, param::himidfq,
+        param::high_cut, param::lfo1_bw, param::xover, param::bass_mult, param::rt60_param, param::himid_qf,
+        param::himid_lev
+    };
+    static_assert (numValues == param::count);
+
     // Mixes are set for an insert on the track; for a send, set mix to 100 %. rt60_param is the patch's own
     // estimate, written back by the reverb, so every row leaves it at 0.
     const std::vector<Preset> presets {
@@ -38,6 +45,16 @@ namespace
         { "Converter Room",  { 1, 100, 0, 0, 20, 70, 0.3f,  25, 5,    40, 15,  30, 3000, 9000,  0.3f,  300, 1,     0, 0.5f,  4 } },
     };
 } // namespace
+
+const std::array<const char*, numValues> parameterIds = []
+{
+    std::array<const char*, numValues> ids {};
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = halcyra::reverbParameterTable[columns[i]].id;
+
+    return ids;
+}();
 
 const std::vector<Preset>& getAll()
 {

@@ -14,7 +14,7 @@
 */
 namespace FactoryPresets
 {
-constexpr int numValues = 20;
+constexpr int numValues = 20;  ///< one per patch parameter, each also a host parameter
 
 /// The parameter each column of a row sets, in the host's parameter order.
 extern const std::array<const char*, numValues> parameterIds;
