@@ -70,6 +70,9 @@ function(halcyra_add_juce_addon name)
     target_link_libraries(${name} PUBLIC halcyra_shell)
 endfunction()
 
+# The factory presets as .vstpreset files and in the LV2 bundle (made by a generator tools/ defines).
+include(${CMAKE_CURRENT_LIST_DIR}/Presets.cmake)
+
 # Where `cmake --install` puts the bundle: the user's VST 3 folder unless told otherwise.
 halcyra_default_plugin_folder(VST3 "$ENV{CommonProgramFiles}" halcyra_default_vst3_dir)
 set(HALCYRA_VST3_INSTALL_DIR "${halcyra_default_vst3_dir}" CACHE PATH "Folder `cmake --install` copies Halcyra.vst3 into")
@@ -78,6 +81,3 @@ install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEF
         DESTINATION "${HALCYRA_VST3_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
 
 halcyra_configure_formats()
-
-# The factory presets as .vstpreset files and in the LV2 bundle (made by a generator tools/ defines).
-include(${CMAKE_CURRENT_LIST_DIR}/Presets.cmake)

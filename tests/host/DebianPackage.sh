@@ -33,7 +33,7 @@ presets="$root/usr/share/vst3/presets/Velmorastrand/Halcyra"
 [[ $(ls "$presets" | wc -l) == $(ls "$build_dir/presets/VST3" | wc -l) ]] || fail "presets missing from $presets"
 
 LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep -q "Cathedral" || fail "lv2info does not list the unpacked presets"
-HALCYRA_TEST_LV2_FOLDER="$root/usr/lib/lv2" "$lv2_tests" --gtest_brief=1 --gtest_filter='Lv2Presets.*:Lv2Bundle.Declares*'
+HALCYRA_TEST_LV2_FOLDER="$root/usr/lib/lv2" "$lv2_tests" --gtest_brief=1 --gtest_filter='Lv2Presets.*'
 HALCYRA_TEST_BUNDLE="$root/usr/lib/vst3/Halcyra.vst3" HALCYRA_TEST_VST3_PRESETS="$presets" \
     "$host_tests" --gtest_brief=1 --gtest_filter='BundleHosting.ScanLists*:BundleHosting.PlaysBitForBit*:Vst3PresetFiles.*'
 

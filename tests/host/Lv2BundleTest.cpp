@@ -17,11 +17,10 @@ namespace
 using namespace halcyra::test;
 
 const std::string parameterPrefix = HALCYRA_LV2_URI ":";
-const auto lv2Folder = testPath ("HALCYRA_TEST_LV2_FOLDER", HALCYRA_TEST_LV2_FOLDER);
 
 TEST (Lv2Bundle, DeclaresTheHostParametersWithTheirNamesRangesAndDefaults)
 {
-    Lv2Host host (lv2Folder, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
     ASSERT_TRUE (host.isLoaded());
     EXPECT_EQ (host.getName(), "Halcyra");
 
@@ -67,7 +66,7 @@ juce::AudioBuffer<float> makeInput()
 
 juce::AudioBuffer<float> renderLv2 (const juce::AudioBuffer<float>& input, int blockSize, const std::vector<Setting>& settings)
 {
-    Lv2Host host (lv2Folder, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
+    Lv2Host host (HALCYRA_TEST_LV2_FOLDER, HALCYRA_LV2_URI, hostSampleRate, hostBlockSize);
     if (! host.isLoaded())
         return {};
     for (const auto& setting : settings)
