@@ -7,8 +7,8 @@
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
-#include <lv2/presets/presets.h>
 #include <lv2/urid/urid.h>
+#include <lv2/presets/presets.h>
 
 #include <algorithm>
 #include <utility>
