@@ -2,9 +2,12 @@
 #include "PresetComparison.h"
 
 #include <render/OfflineRenderer.h>
+#include <render/RenderTool.h>
 #include <render/TestSignal.h>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace
 {
@@ -51,6 +54,19 @@ bool loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBloc
 
     instance.getExtensions (loader);
     return loader.loaded;
+}
+
+/// The .vstpreset a host writes when the user saves the instance's settings as a preset.
+juce::MemoryBlock savePresetFile (juce::AudioPluginInstance& instance)
+{
+    struct Saver final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { file = client.getPreset(); }
+        juce::MemoryBlock file;
+    } saver;
+
+    instance.getExtensions (saver);
+    return saver.file;
 }
 
 TEST (Vst3PresetFiles, OneFilePerFactoryPresetUnderItsName)
@@ -116,6 +132,48 @@ TEST (Vst3PresetFiles, EachPlaysThroughTheBundleAsTheRendererPlaysThePreset)
 
         EXPECT_TRUE (soundsTheSame (renderImpulse (*hosted), renderImpulse (*makeProcessorWithPreset (preset)),
                                     usesConverter (preset)));
+    }
+}
+// A preset the user saved in a host carries the wrapper's own data after the state, and the controller's
+// state beside it: the renderer takes the settings from it all the same.
+TEST (Vst3PresetFiles, APresetAHostSavedSetsTheRenderersParameters)
+{
+    const struct { const char* name; const char* id; const char* text; } settings[] {
+        { "size", "Size", "83.0 %" }, { "pre delay", "pre_del", "120 ms" }, { "lowcut", "lowcut", "On" },
+        { "gain", "himid_lev", "-6.0 dB" }
+    };
+
+    const auto hosted = loadBundle();
+    ASSERT_NE (hosted, nullptr);
+    for (const auto& setting : settings)
+    {
+        auto* parameter = findHostedParameter (*hosted, setting.name);
+        ASSERT_NE (parameter, nullptr) << setting.name;
+        parameter->setValueNotifyingHost (parameter->getValueForText (setting.text));
+    }
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("halcyra-preset-test-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto file = savePresetFile (*hosted);
+    ASSERT_TRUE (folder.getChildFile ("saved.vstpreset").replaceWithData (file.getData(), file.getSize()));
+
+    std::ostringstream out, err;
+    const auto status = halcyra::render::runRenderTool ({ "--preset-file", "saved.vstpreset", "--list-parameters" },
+                                                        folder, out, err);
+    folder.deleteRecursively();
+    ASSERT_EQ (status, halcyra::render::exitSuccess) << err.str();
+
+    // One line per parameter, its ID first and its value's text last.
+    juce::StringArray lines;
+    lines.addLines (juce::String (out.str()));
+    for (const auto& setting : settings)
+    {
+        const auto line = std::find_if (lines.begin(), lines.end(), [&] (const juce::String& l) {
+            return l.startsWith (juce::String (setting.id) + " ");
+        });
+        ASSERT_NE (line, lines.end()) << setting.id;
+        EXPECT_TRUE (line->trimEnd().endsWith (setting.text)) << *line;
     }
 }
 } // namespace
