@@ -74,6 +74,9 @@ function(halcyra_add_juce_addon name)
     target_link_libraries(${name} PUBLIC halcyra_shell)
 endfunction()
 
+# The factory presets as .vstpreset files and in the LV2 bundle (made by a generator tools/ defines).
+include(${CMAKE_CURRENT_LIST_DIR}/Presets.cmake)
+
 # Where `cmake --install` puts the bundle: the user's VST 3 folder unless told otherwise.
 halcyra_default_plugin_folder(VST3 "$ENV{CommonProgramFiles}" halcyra_default_vst3_dir)
 set(HALCYRA_VST3_INSTALL_DIR "${halcyra_default_vst3_dir}" CACHE PATH "Folder `cmake --install` copies Halcyra.vst3 into")

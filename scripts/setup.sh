@@ -22,7 +22,7 @@ PRINT_ENV=0
 log() { [ "$PRINT_ENV" = 1 ] && echo "setup: $*" >&2 || echo "setup: $*"; }
 die() { echo "setup: error: $*" >&2; exit 1; }
 
-PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
+PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev ardour
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxtst-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth

@@ -1,12 +1,20 @@
 #include "HostedInstance.h"
 
+#include <cstdlib>
+
 namespace halcyra::test
 {
+std::string testPath (const char* variable, const char* builtIn)
+{
+    const auto* fromEnvironment = std::getenv (variable);
+    return fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment : builtIn;
+}
+
 juce::PluginDescription describeBundle()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, HALCYRA_TEST_BUNDLE);
+    format.findAllTypesForFile (types, testPath ("HALCYRA_TEST_BUNDLE", HALCYRA_TEST_BUNDLE));
     return types.isEmpty() ? juce::PluginDescription() : *types.getFirst();
 }
 

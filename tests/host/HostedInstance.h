@@ -3,11 +3,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <string>
 
 namespace halcyra::test
 {
 constexpr double hostSampleRate = 48000.0;
 constexpr int hostBlockSize = 512;
+
+/** A path the build names for the tests, unless the environment variable of the same name names another:
+    the package test runs these suites on the bundles unpacked from the Debian package.
+*/
+std::string testPath (const char* variable, const char* builtIn);
 
 /// The built bundle's description as JUCE's VST 3 scan reports it (channel counts come from the instance).
 juce::PluginDescription describeBundle();

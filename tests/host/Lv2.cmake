@@ -16,7 +16,8 @@ if(TARGET PkgConfig::LILV)
     add_library(halcyra_lv2_host STATIC Lv2Host.cpp)
     target_link_libraries(halcyra_lv2_host PUBLIC PkgConfig::LILV PRIVATE halcyra_warnings)
 
-    add_executable(halcyra_lv2_tests Lv2BundleTest.cpp HostedInstance.cpp)
+    add_executable(halcyra_lv2_tests Lv2BundleTest.cpp Lv2PresetsTest.cpp BlockRendering.cpp HostedInstance.cpp
+        PresetComparison.cpp)
     target_compile_definitions(halcyra_lv2_tests PRIVATE
         HALCYRA_TEST_BUNDLE="${halcyra_bundle}"
         HALCYRA_TEST_LV2_FOLDER="${halcyra_lv2_folder}"

@@ -1,3 +1,4 @@
+#include "BlockRendering.h"
 #include "HostedInstance.h"
 #include "Lv2Host.h"
 
@@ -64,21 +65,6 @@ juce::AudioBuffer<float> makeInput()
     return input;
 }
 
-using BlockProcessor = std::function<void (const float* const in[2], float* const out[2], int frames)>;
-
-juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int blockSize, const BlockProcessor& process)
-{
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    for (int start = 0; start < input.getNumSamples(); start += blockSize)
-    {
-        const int frames = std::min (blockSize, input.getNumSamples() - start);
-        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
-        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
-        process (in, out, frames);
-    }
-    return output;
-}
-
 /// A new instance of the LV2 bundle, with the settings to send in its first block; nullptr if it did not load.
 std::unique_ptr<Lv2Host> loadLv2 (const std::vector<Setting>& settings = {})
 {
@@ -96,7 +82,7 @@ juce::AudioBuffer<float> renderLv2 (const juce::AudioBuffer<float>& input, int b
     if (host == nullptr)
         return {};
 
-    return render (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
+    return renderInBlocks (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
         host->process (in, out, static_cast<std::uint32_t> (frames));
     });
 }
@@ -121,16 +107,7 @@ juce::AudioBuffer<float> renderVst3 (const juce::AudioBuffer<float>& input, int 
             parameter->setValueNotifyingHost ((setting.value - expected.start) / (expected.end - expected.start));
     }
 
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    return render (input, blockSize, [&] (const float* const in[2], float* const out[2], int frames) {
-        block.setSize (2, frames, false, false, true);
-        for (int channel = 0; channel < 2; ++channel)
-            block.copyFrom (channel, 0, in[channel], frames);
-        instance->processBlock (block, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            std::copy_n (block.getReadPointer (channel), frames, out[channel]);
-    });
+    return renderInBlocks (input, blockSize, processBlocksOf (*instance, blockSize));
 }
 
 /// Root-mean-square of the sample-by-sample difference over both channels.
@@ -193,7 +170,7 @@ const std::vector<Setting> hostSettings[] = {
 
 juce::AudioBuffer<float> renderIn (Lv2Host& host, const juce::AudioBuffer<float>& input)
 {
-    return render (input, hostBlockSize, [&] (const float* const in[2], float* const out[2], int frames) {
+    return renderInBlocks (input, hostBlockSize, [&] (const float* const in[2], float* const out[2], int frames) {
         host.process (in, out, static_cast<std::uint32_t> (frames));
     });
 }

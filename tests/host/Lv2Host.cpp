@@ -10,6 +10,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/presets/presets.h>
 
 #include <algorithm>
 #include <utility>
@@ -258,6 +259,45 @@ std::vector<Lv2Parameter> Lv2Host::getParameters() const
     }
     lilv_nodes_free (nodes);
     return parameters;
+}
+
+std::vector<Lv2Preset> Lv2Host::getPresets() const
+{
+    if (impl->plugin == nullptr)
+        return {};
+
+    auto* world = impl->world;
+    Node presetClass (lilv_new_uri (world, LV2_PRESETS__Preset));
+    Node label (lilv_new_uri (world, LILV_NS_RDFS "label"));
+
+    std::vector<Lv2Preset> presets;
+    auto* nodes = lilv_plugin_get_related (impl->plugin, presetClass.get());
+    LILV_FOREACH (nodes, i, nodes)
+    {
+        const auto* preset = lilv_nodes_get (nodes, i);
+        lilv_world_load_resource (world, preset);
+        Node name (lilv_world_get (world, preset, label.get(), nullptr));
+        presets.push_back ({ lilv_node_as_uri (preset), name != nullptr ? lilv_node_as_string (name.get()) : "" });
+    }
+    lilv_nodes_free (nodes);
+    return presets;
+}
+
+bool Lv2Host::applyPreset (const std::string& presetUri)
+{
+    if (impl->instance == nullptr)
+        return false;
+
+    Node preset (lilv_new_uri (impl->world, presetUri.c_str()));
+    lilv_world_load_resource (impl->world, preset.get());
+    auto* state = lilv_state_new_from_world (impl->world, &impl->map, preset.get());
+    if (state == nullptr)
+        return false;
+
+    // No control ports to set: JUCE's parameters travel in the state itself.
+    lilv_state_restore (state, impl->instance, nullptr, nullptr, 0, nullptr);
+    lilv_state_free (state);
+    return true;
 }
 
 void Lv2Host::setParameter (const std::string& parameterUri, float value)

@@ -15,6 +15,12 @@ struct Lv2Parameter
     float minimum, maximum, defaultValue;
 };
 
+/// A preset the bundle lists for the plug-in (pset:Preset with lv2:appliesTo).
+struct Lv2Preset
+{
+    std::string uri, label;
+};
+
 /** A bare LV2 host on the system's lilv, with no JUCE in it: it reads the bundles under one folder,
     instantiates a stereo effect with the features a JUCE plug-in requires (URID map, options with the
     block length, bounded block length) and activates it, sends parameter values as patch:Set messages on
@@ -40,6 +46,13 @@ public:
 
     /// The parameters in manifest order.
     std::vector<Lv2Parameter> getParameters() const;
+
+    /// The presets the bundles list for the plug-in, in no particular order.
+    std::vector<Lv2Preset> getPresets() const;
+
+    /// Restores a preset's state through the plug-in's state interface, as a host's preset menu does;
+    /// false if lilv cannot read it.
+    bool applyPreset (const std::string& presetUri);
 
     /// Sends value (in the parameter's real units) with the next block.
     void setParameter (const std::string& parameterUri, float value);

@@ -17,6 +17,11 @@ endif()
 include(ExternalProject)
 set(halcyra_validator_dir "${CMAKE_CURRENT_BINARY_DIR}/vst3sdk")
 set(halcyra_validator "${halcyra_validator_dir}/bin/Release/validator")
+# The SDK libraries the validator links, which the preset reader's test (PresetReader.cmake) links too.
+set(halcyra_vst3sdk_libraries)
+foreach(library sdk_hosting sdk_common base pluginterfaces)
+    list(APPEND halcyra_vst3sdk_libraries "${halcyra_validator_dir}/lib/Release/lib${library}.a")
+endforeach()
 
 ExternalProject_Add(vst3_validator_build
     SOURCE_DIR "${HALCYRA_VST3SDK_DIR}"
@@ -33,7 +38,7 @@ ExternalProject_Add(vst3_validator_build
     # A few jobs only: the sub-build runs alongside the main build's own.
     BUILD_COMMAND ${CMAKE_COMMAND} --build "${halcyra_validator_dir}" --target validator --parallel 4
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS "${halcyra_validator}")
+    BUILD_BYPRODUCTS "${halcyra_validator}" ${halcyra_vst3sdk_libraries})
 add_dependencies(vst3_validator_build Halcyra_VST3)
 
 add_test(NAME vst3_validator COMMAND "${halcyra_validator}" "${halcyra_bundle}")

@@ -21,7 +21,7 @@ TEST (CommandLine, ReadsEveryOptionInBothSpellings)
                         "--save-state b.bin --block 64 --tail=2.5 --bits 32 -q",
                         options).wasOk());
 
-    EXPECT_EQ (options.input, workingDirectory.getChildFile ("in.wav"));
+    EXPECT_EQ (options.inputs, std::vector<juce::File> { workingDirectory.getChildFile ("in.wav") });
     EXPECT_EQ (options.output, workingDirectory.getChildFile ("out.wav"));
     ASSERT_EQ (options.assignments.size(), 2u);
     EXPECT_EQ (options.assignments[0].id, "mix");
@@ -42,7 +42,7 @@ TEST (CommandLine, DefaultsRenderTheBuiltInSignalWithAnAutomaticTail)
     RenderOptions options;
     ASSERT_TRUE (parse ("-o out.wav", options).wasOk());
 
-    EXPECT_EQ (options.input, juce::File());
+    EXPECT_TRUE (options.inputs.empty());
     EXPECT_EQ (options.blockSize, 512);
     EXPECT_FALSE (options.tailSeconds.has_value());
     EXPECT_FALSE (options.bitDepth.has_value());
@@ -55,6 +55,18 @@ TEST (CommandLine, AbsolutePathsStayAsGiven)
     RenderOptions options;
     ASSERT_TRUE (parse ("-o " + elsewhere.getFullPathName(), options).wasOk());
     EXPECT_EQ (options.output, elsewhere);
+}
+
+TEST (CommandLine, SeveralInputsGoIntoTheOutputFolderUnderTheirOwnNames)
+{
+    RenderOptions options;
+    ASSERT_TRUE (parse ("a.wav sub/b.aiff -o out/ --preset cathedral", options).wasOk());
+
+    ASSERT_EQ (options.inputs.size(), 2u);
+    EXPECT_TRUE (options.outputIsFolder);
+    EXPECT_EQ (options.getOutputFor (options.inputs[0]), workingDirectory.getChildFile ("out/a.wav"));
+    EXPECT_EQ (options.getOutputFor (options.inputs[1]), workingDirectory.getChildFile ("out/b.aiff"));
+    EXPECT_EQ (options.presetName, "Cathedral") << "the table's own spelling";
 }
 
 struct RejectedCase
@@ -78,7 +90,12 @@ TEST_P (CommandLineRejects, WithAMessageNamingTheProblem)
 INSTANTIATE_TEST_SUITE_P (Table, CommandLineRejects, ::testing::Values (
     RejectedCase { "", "nothing to do" },
     RejectedCase { "in.wav", "nothing to do" },
-    RejectedCase { "a.wav b.wav -o out.wav", "only one input" },
+    RejectedCase { "a.wav b.wav -o out.wav", "several inputs go into a folder: -o OUTDIR/" },
+    RejectedCase { "a.wav sub/a.wav -o out/", "two inputs would be written to" },
+    RejectedCase { "-o out/", "needs a file name" },
+    RejectedCase { "--preset Chamer -o out.wav", "unknown preset \"Chamer\"; did you mean \"Chamber\"?" },
+    RejectedCase { "--preset Chamber --preset-file a.bin -o out.wav", "give one of them" },
+    RejectedCase { "--impulse --json -o out.wav", "add --analyse" },
     RejectedCase { "-o", "--output needs a value" },
     RejectedCase { "--blok 64 -o out.wav", "did you mean --block?" },
     RejectedCase { "--frobnicate -o out.wav", "unknown option \"--frobnicate\"" },

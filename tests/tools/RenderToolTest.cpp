@@ -2,6 +2,9 @@
 #include "render/AudioFiles.h"
 #include "render/RenderTool.h"
 
+#include <plugin/FactoryPresets.h>
+#include <presets/Vst3PresetFile.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -211,6 +214,123 @@ TEST_F (RenderToolTest, ImpulseAnalysisReportsDecayTimesAndDrawsTheirCurves)
     EXPECT_EQ (plot.getHeight(), 520);
 }
 
+TEST_F (RenderToolTest, AnalysisAsJsonCarriesEveryFigureOfTheText)
+{
+    const auto result = run ("--impulse --analyse --json --preset Ambience --set mix=100 -q");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    const auto json = juce::JSON::parse (juce::String (result.out));
+    ASSERT_TRUE (json.isObject()) << result.out;
+    EXPECT_EQ ((double) json["sampleRate"], 48000.0);
+
+    for (const auto* channel : { "left", "right" })
+        for (const auto* time : { "edt", "t20", "t30" })
+        {
+            const auto value = json[channel][time];
+            ASSERT_TRUE (value.isDouble()) << channel << " " << time;
+            EXPECT_GT ((double) value, 0.1);
+            EXPECT_LT ((double) value, 3.0);
+        }
+
+    // The preset's 2 ms pre-delay plus the diffuser's build-up, a few milliseconds.
+    EXPECT_GT ((double) json["onsetSeconds"], 0.002);
+    EXPECT_LT ((double) json["onsetSeconds"], 0.010);
+    EXPECT_TRUE (json["correlation"]["overall"].isDouble());
+    EXPECT_TRUE (json["pluginRt60"].isDouble());
+}
+
+/// The real value of every host parameter after restoring a saved state.
+std::vector<float> restoredValues (const juce::File& stateFile)
+{
+    juce::MemoryBlock state;
+    EXPECT_TRUE (stateFile.loadFileAsData (state));
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+
+    std::vector<float> values;
+    for (auto* parameter : processor->getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+TEST_F (RenderToolTest, APresetByNameOrByItsVst3FileGivesTheValuesOfItsRow)
+{
+    const auto& preset = *FactoryPresets::find ("Cathedral");
+    const presets::Vst3Preset file { presets::getProcessorClassId(), FactoryPresets::makeState (preset), {} };
+    ASSERT_TRUE (this->file ("Cathedral.vstpreset").replaceWithData (presets::writeVst3Preset (file).getData(),
+                                                                      presets::writeVst3Preset (file).getSize()));
+
+    juce::String setEveryValue;
+    for (size_t i = 0; i < preset.values.size(); ++i)
+        setEveryValue << " --set " << FactoryPresets::parameterIds[i] << "=" << juce::String (preset.values[i]);
+
+    ASSERT_EQ (run ("--preset cathedral --save-state by-name.bin").status, exitSuccess);
+    ASSERT_EQ (run ("--preset-file Cathedral.vstpreset --save-state by-file.bin").status, exitSuccess);
+    ASSERT_EQ (run (setEveryValue + " --save-state by-values.bin").status, exitSuccess);
+
+    const auto expected = restoredValues (this->file ("by-values.bin"));
+    EXPECT_EQ (restoredValues (this->file ("by-name.bin")), expected);
+    EXPECT_EQ (restoredValues (this->file ("by-file.bin")), expected);
+}
+
+TEST_F (RenderToolTest, ListsEveryFactoryPresetWithTheSettingsThatTellThemApart)
+{
+    const auto result = run ("--list-presets");
+    ASSERT_EQ (result.status, exitSuccess) << result.err;
+
+    juce::StringArray lines;
+    lines.addLines (juce::String (result.out).trimEnd());
+    ASSERT_EQ (lines.size(), (int) FactoryPresets::getAll().size() + 1);
+
+    for (const auto& preset : FactoryPresets::getAll())
+        EXPECT_TRUE (lines.joinIntoString ("\n").contains (juce::String ("\n") + preset.name + " ")) << preset.name;
+}
+
+TEST_F (RenderToolTest, ABatchRendersEveryGoodInputAndNamesTheOneThatFailed)
+{
+    writeWav ("one.wav", 2, 48000.0, 24, 4800);
+    writeWav ("two.wav", 1, 44100.0, 16, 4410);
+    ASSERT_TRUE (file ("bad.wav").replaceWithText ("RIFF? no."));
+    ASSERT_TRUE (file ("out").createDirectory().wasOk());
+    ASSERT_TRUE (file ("out/bad.wav").replaceWithText ("an older render, kept"));
+
+    const auto result = run ("one.wav bad.wav two.wav missing.wav -o out/ --tail 0.5");
+
+    EXPECT_EQ (result.status, exitFailure);
+    const juce::String err (result.err);
+    EXPECT_TRUE (err.contains ("bad.wav: ")) << err;
+    EXPECT_TRUE (err.contains ("missing.wav: cannot find input")) << err;
+    EXPECT_TRUE (err.contains ("2 of 4 inputs failed (bad.wav, missing.wav)")) << err;
+
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+    EXPECT_EQ (readWav ("out/one.wav", sampleRate, bitDepth).getNumSamples(), 4800 + 24000);
+    EXPECT_EQ (readWav ("out/two.wav", sampleRate, bitDepth).getNumSamples(), 4410 + 22050);
+    EXPECT_EQ (sampleRate, 44100.0);
+    EXPECT_EQ (file ("out/bad.wav").loadFileAsString(), "an older render, kept");
+    EXPECT_FALSE (file ("out/missing.wav").exists());
+    EXPECT_EQ (file ("out").getNumberOfChildFiles (juce::File::findFiles), 3) << "a stray file was left behind";
+}
+
+TEST_F (RenderToolTest, EachInputOfABatchRendersAsItWouldAlone)
+{
+    writeWav ("a.wav", 2, 48000.0, 32, 2000);
+    writeWav ("b.wav", 2, 48000.0, 32, 2000);
+
+    ASSERT_EQ (run ("a.wav b.wav -o batch/ --tail 1 --preset Chamber -q").status, exitSuccess);
+    ASSERT_EQ (run ("b.wav -o alone.wav --tail 1 --preset Chamber -q").status, exitSuccess);
+
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+    const auto inBatch = readWav ("batch/b.wav", sampleRate, bitDepth);
+    const auto alone = readWav ("alone.wav", sampleRate, bitDepth);
+    ASSERT_EQ (inBatch.getNumSamples(), alone.getNumSamples());
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < alone.getNumSamples(); ++i)
+            ASSERT_EQ (inBatch.getSample (channel, i), alone.getSample (channel, i)) << channel << " " << i;
+}
+
 struct FailureCase
 {
     const char* commandLine;
@@ -229,6 +349,7 @@ TEST_P (RenderToolFailure, ExitsWithStatusTwoAndOverwritesNothing)
     ASSERT_TRUE (file ("foreign.bin").replaceWithText ("not a tree"));
     writeWav ("six.wav", 6, 48000.0, 16, 100);
     writeWav ("stereo.wav", 2, 48000.0, 16, 100);
+    ASSERT_TRUE (file ("short.vstpreset").replaceWithText ("VST3 and nothing more"));
 
     SCOPED_TRACE (GetParam().commandLine);
     const auto result = run (GetParam().commandLine);
@@ -236,7 +357,7 @@ TEST_P (RenderToolFailure, ExitsWithStatusTwoAndOverwritesNothing)
     EXPECT_EQ (result.status, exitFailure);
     EXPECT_TRUE (juce::String (result.err).contains (GetParam().messagePart)) << result.err;
     EXPECT_EQ (file ("existing.wav").loadFileAsString(), original);
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 6) << "a stray file was left behind";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 7) << "a stray file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, RenderToolFailure, ::testing::Values (
@@ -252,6 +373,7 @@ INSTANTIATE_TEST_SUITE_P (Table, RenderToolFailure, ::testing::Values (
     FailureCase { "--set lowcut=maybe -o existing.wav", "\"maybe\" is not a number" },
     FailureCase { "--preset-file foreign.bin -o existing.wav", "is not a saved Halcyra state" },
     FailureCase { "--preset-file nowhere.bin -o existing.wav", "cannot read preset" },
+    FailureCase { "--preset-file short.vstpreset -o existing.wav", "a VST 3 preset file cut short" },
     FailureCase { "-o no/such/folder/out.wav", "no folder for" },
     FailureCase { "--tail x -o existing.wav", "--tail expects a number" }));
 

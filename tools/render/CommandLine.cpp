@@ -3,14 +3,16 @@
 #include "render/NearestName.h"
 #include "render/NumberText.h"
 
+#include <plugin/FactoryPresets.h>
+
 namespace halcyra::render
 {
 namespace
 {
-    const juce::StringArray valueOptions { "--output", "--set", "--preset-file", "--save-state", "--block",
-                                           "--tail", "--bits", "--rate", "--plot" };
-    const juce::StringArray flagOptions { "--impulse", "--analyse", "--analyze", "--list-parameters",
-                                          "--quiet", "--help" };
+    const juce::StringArray valueOptions { "--output", "--set", "--preset", "--preset-file", "--save-state",
+                                           "--block", "--tail", "--bits", "--rate", "--plot" };
+    const juce::StringArray flagOptions { "--impulse", "--analyse", "--analyze", "--json", "--list-parameters",
+                                          "--list-presets", "--quiet", "--help" };
 
     juce::String expandShortOption (const juce::String& arg)
     {
@@ -57,7 +59,30 @@ namespace
     {
         const auto file = [&] { return workingDirectory.getChildFile (value); };
 
-        if (option == "--output")      { options.output = file();        return juce::Result::ok(); }
+        if (option == "--output")
+        {
+            options.output = file();
+            options.outputIsFolder = value.endsWithChar ('/') || value.endsWithChar ('\\') || options.output.isDirectory();
+            return juce::Result::ok();
+        }
+
+        if (option == "--preset")
+        {
+            if (FactoryPresets::find (value) == nullptr)
+            {
+                auto message = "unknown preset " + value.quoted();
+                const auto nearest = findNearestName (value, FactoryPresets::getNames());
+
+                if (nearest.isNotEmpty())
+                    message << "; did you mean " << nearest.quoted() << "?";
+
+                return fail (message << " (--list-presets shows them all)");
+            }
+
+            options.presetName = FactoryPresets::find (value)->name;
+            return juce::Result::ok();
+        }
+
         if (option == "--preset-file") { options.presetFile = file();    return juce::Result::ok(); }
         if (option == "--save-state")  { options.saveStateFile = file(); return juce::Result::ok(); }
         if (option == "--plot")        { options.plotFile = file();      return juce::Result::ok(); }
@@ -99,7 +124,9 @@ namespace
     void applyFlag (const juce::String& option, RenderOptions& options)
     {
         if (option == "--impulse")              options.impulse = true;
+        else if (option == "--json")            options.json = true;
         else if (option == "--list-parameters") options.listParameters = true;
+        else if (option == "--list-presets")    options.listPresets = true;
         else if (option == "--quiet")           options.quiet = true;
         else if (option == "--help")            options.help = true;
         else                                    options.analyse = true; // --analyse or --analyze
@@ -115,11 +142,24 @@ namespace
         if (options.help)
             return juce::Result::ok();
 
-        const auto hasInput = options.input != juce::File();
+        const auto hasInput = ! options.inputs.empty();
 
         if (hasInput && options.impulse)
-            return fail ("--impulse renders its own input; drop " + options.input.getFileName().quoted()
+            return fail ("--impulse renders its own input; drop " + options.inputs.front().getFileName().quoted()
                          + " or --impulse");
+
+        if (options.inputs.size() > 1 && options.output != juce::File() && ! options.outputIsFolder)
+            return fail ("several inputs go into a folder: -o OUTDIR/, not " + options.output.getFileName().quoted());
+
+        if (! hasInput && options.outputIsFolder)
+            return fail ("-o " + options.output.getFullPathName().quoted() + " is a folder; the built-in signal "
+                         "needs a file name");
+
+        if (options.presetName.isNotEmpty() && options.presetFile != juce::File())
+            return fail ("--preset and --preset-file each set the whole state: give one of them");
+
+        if (options.json && ! options.analyse)
+            return fail ("--json prints the analysis: add --analyse --impulse");
 
         if (hasInput && options.sampleRate != RenderOptions().sampleRate)
             return fail ("--rate applies to the built-in signals only; an input file keeps its own rate");
@@ -127,14 +167,32 @@ namespace
         if ((options.analyse || options.plotFile != juce::File()) && ! options.impulse)
             return fail ("--analyse and --plot measure the impulse response: add --impulse");
 
-        if (! options.rendersAudio() && options.saveStateFile == juce::File() && ! options.listParameters)
+        if (! options.rendersAudio() && options.saveStateFile == juce::File() && ! options.listParameters
+            && ! options.listPresets)
             return fail ("nothing to do: give -o OUTPUT.wav (or --save-state, --analyse, --plot, "
-                         "--list-parameters)");
+                         "--list-parameters, --list-presets)");
 
-        for (const auto& written : { options.output, options.saveStateFile, options.plotFile })
-            for (const auto& read : { options.input, options.presetFile })
-                if (isSameFile (written, read))
-                    return fail ("refusing to overwrite " + read.getFullPathName().quoted()
+        auto read = options.inputs;
+        read.push_back (options.presetFile);
+        std::vector<juce::File> written { options.saveStateFile, options.plotFile };
+
+        for (const auto& input : options.inputs)
+        {
+            const auto target = options.getOutputFor (input);
+
+            if (std::any_of (written.begin(), written.end(), [&] (const auto& other) { return isSameFile (target, other); }))
+                return fail ("two inputs would be written to " + target.getFullPathName().quoted());
+
+            written.push_back (target);
+        }
+
+        if (! hasInput)
+            written.push_back (options.output);
+
+        for (const auto& target : written)
+            for (const auto& source : read)
+                if (isSameFile (target, source))
+                    return fail ("refusing to overwrite " + source.getFullPathName().quoted()
                                  + ", which is also read");
 
         if (isSameFile (options.output, options.plotFile) || isSameFile (options.output, options.saveStateFile)
@@ -154,11 +212,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, const juce::File& 
 
         if (! arg.startsWith ("-") || arg == "-")
         {
-            if (options.input != juce::File())
-                return fail ("only one input file, but got " + options.input.getFileName().quoted() + " and "
-                             + arg.quoted());
-
-            options.input = workingDirectory.getChildFile (arg);
+            options.inputs.push_back (workingDirectory.getChildFile (arg));
             continue;
         }
 
@@ -203,14 +257,18 @@ juce::Result parseCommandLine (const juce::StringArray& args, const juce::File& 
 juce::String getUsageText()
 {
     return "usage: halcyra-render [INPUT.wav] -o OUTPUT.wav [options]\n"
+           "       halcyra-render INPUT.wav... -o OUTDIR/ [options]\n"
            "\n"
            "Runs audio through the Halcyra reverb, as a host would. Without INPUT it renders a built-in\n"
-           "test signal (clicks and a noise burst). Mono input becomes stereo output.\n"
+           "test signal (clicks and a noise burst). Mono input becomes stereo output. Several inputs go\n"
+           "into one folder under their own names; a file that fails is named and the others still render.\n"
            "\n"
-           "  -o, --output FILE       write the result (.wav or .aiff) at the input's rate\n"
+           "  -o, --output FILE|DIR/  write the result (.wav or .aiff) at the input's rate\n"
            "  --set ID=VALUE          set a parameter in real units, e.g. --set mix=100 (repeatable)\n"
            "  --list-parameters       print every parameter: ID, name, range, default, value text\n"
-           "  --preset-file FILE      restore a saved plug-in state before any --set\n"
+           "  --preset NAME           start from a factory preset (before any --set)\n"
+           "  --list-presets          print the factory presets\n"
+           "  --preset-file FILE      restore a saved plug-in state or a .vstpreset before any --set\n"
            "  --save-state FILE       write the plug-in state after the --set values\n"
            "  --block N               frames per processing block (default 512)\n"
            "  --tail SECONDS          exact tail length; default: until below -90 dBFS, at most 30 s\n"
@@ -218,6 +276,7 @@ juce::String getUsageText()
            "  --rate HZ               sample rate of the built-in signals (default 48000)\n"
            "  --impulse               render the impulse response instead of a signal\n"
            "  --analyse               with --impulse: print EDT, T20 and T30 per channel\n"
+           "  --json                  with --analyse: print the analysis as JSON\n"
            "  --plot FILE.png         with --impulse: draw the energy-decay curves\n"
            "  -q, --quiet             no progress bar and no summary\n"
            "  -h, --help              this text\n"

@@ -3,6 +3,8 @@
 #include "render/NearestName.h"
 #include "render/NumberText.h"
 
+#include <plugin/ParameterLookup.h>
+
 #include <iomanip>
 
 namespace halcyra::render
@@ -42,20 +44,10 @@ juce::String formatReal (double value)
     return text == "-0" ? "0" : text;
 }
 
-juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->getParameterID() == id)
-                return ranged;
-
-    return nullptr;
-}
-
 juce::Result applyAssignment (juce::AudioProcessor& processor, const ParameterAssignment& assignment,
                               std::ostream& warnings)
 {
-    auto* parameter = findParameter (processor, assignment.id);
+    auto* parameter = ParameterLookup::findById (processor, assignment.id);
 
     if (parameter == nullptr)
     {

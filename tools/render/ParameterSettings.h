@@ -9,9 +9,6 @@
 namespace halcyra::render
 {
 
-/// The host parameter with this ID (exact, case-sensitive, as hosts see it), or nullptr.
-juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id);
-
 /** Sets one parameter to a real value, as a host's automation would. Fails for an unknown ID (naming the
     nearest one) or a value that is not a number (a switch also takes on/off/true/false); a value outside
     the range is clamped with a warning that names the range.

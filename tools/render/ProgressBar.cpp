@@ -23,6 +23,14 @@ void ProgressBar::update (double fraction)
            << "] " << percent << "%" << std::flush;
 }
 
+void ProgressBar::clear()
+{
+    if (enabled && shownPercent >= 0)
+        stream << "\r" << std::string (64, ' ') << "\r" << std::flush;
+
+    shownPercent = -1;
+}
+
 void ProgressBar::finish()
 {
     if (enabled && shownPercent >= 0)

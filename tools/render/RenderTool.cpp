@@ -3,49 +3,63 @@
 #include "render/AudioFiles.h"
 #include "render/CommandLine.h"
 #include "render/DecayPlot.h"
+#include "render/ImpulseAnalysis.h"
 #include "render/OfflineRenderer.h"
 #include "render/ParameterSettings.h"
 #include "render/PluginEstimate.h"
+#include "render/PresetList.h"
 #include "render/ProgressBar.h"
 #include "render/TestSignal.h"
 
+#include <plugin/FactoryPresets.h>
+#include <plugin/ParameterLookup.h>
+#include <presets/Vst3PresetFile.h>
 #include <reverb/DecayAnalysis.h>
 
-#include <iomanip>
 #include <memory>
 
 namespace halcyra::render
 {
 namespace
 {
-    constexpr double earlyPartSeconds = 0.08;
     constexpr double impulseTailThresholdDb = -120.0;
-    /// Inputs shorter than this render too quickly for a progress bar to help.
+    /// Inputs shorter than this, together, render too quickly for a progress bar to help.
     constexpr double progressBarMinimumSeconds = 10.0;
 
-    /// The impulse response as the renderer delivered it, one vector per output channel.
-    struct Response
+    void append (ImpulseResponse& response, const juce::AudioBuffer<float>& block, int start, int numSamples)
     {
-        std::vector<float> left, right;
+        response.left.insert (response.left.end(), block.getReadPointer (0, start), block.getReadPointer (0, start) + numSamples);
+        response.right.insert (response.right.end(), block.getReadPointer (1, start), block.getReadPointer (1, start) + numSamples);
+    }
 
-        void append (const juce::AudioBuffer<float>& block, int start, int numSamples)
-        {
-            left.insert (left.end(), block.getReadPointer (0, start), block.getReadPointer (0, start) + numSamples);
-            right.insert (right.end(), block.getReadPointer (1, start), block.getReadPointer (1, start) + numSamples);
-        }
-    };
-
-    juce::String formatSeconds (double seconds)
+    /// The processor's state from a saved state or a .vstpreset (whose component state JUCE's VST 3
+    /// wrapper may have followed with its own data).
+    juce::Result readStateFile (const juce::File& presetFile, juce::MemoryBlock& state)
     {
-        return std::isnan (seconds) ? juce::String ("n/a") : juce::String (seconds, 2) + " s";
+        if (! presetFile.existsAsFile() || ! presetFile.loadFileAsData (state))
+            return juce::Result::fail ("cannot read preset " + presetFile.getFullPathName().quoted());
+
+        if (! presets::looksLikeVst3Preset (state))
+            return juce::Result::ok();
+
+        presets::Vst3Preset preset;
+
+        if (const auto result = presets::readVst3Preset (state, preset); result.failed())
+            return juce::Result::fail (presetFile.getFullPathName().quoted() + ": " + result.getErrorMessage());
+
+        if (preset.classId != presets::getProcessorClassId())
+            return juce::Result::fail (presetFile.getFullPathName().quoted() + " is a preset of another plug-in");
+
+        state = presets::withoutWrapperData (preset.componentState);
+        return juce::Result::ok();
     }
 
     juce::Result restoreState (juce::AudioProcessor& processor, const juce::File& presetFile)
     {
         juce::MemoryBlock state;
 
-        if (! presetFile.existsAsFile() || ! presetFile.loadFileAsData (state))
-            return juce::Result::fail ("cannot read preset " + presetFile.getFullPathName().quoted());
+        if (const auto result = readStateFile (presetFile, state); result.failed())
+            return result;
 
         // The processor ignores a foreign blob silently; the tool says so. A saved state starts with a tree
         // of the type the processor itself writes.
@@ -60,6 +74,28 @@ namespace
         return juce::Result::ok();
     }
 
+    /// Applies the preset (a factory preset or a file) and then every --set, in that order.
+    juce::Result configure (juce::AudioProcessor& processor, const RenderOptions& options, std::ostream& err)
+    {
+        // A factory preset is restored as the state its files hold, so that --preset NAME plays bit for bit
+        // what a host plays from the preset's .vstpreset or LV2 preset.
+        if (options.presetName.isNotEmpty())
+        {
+            const auto state = FactoryPresets::makeState (*FactoryPresets::find (options.presetName));
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        if (options.presetFile != juce::File())
+            if (auto result = restoreState (processor, options.presetFile); result.failed())
+                return result;
+
+        for (const auto& assignment : options.assignments)
+            if (auto result = applyAssignment (processor, assignment, err); result.failed())
+                return result;
+
+        return juce::Result::ok();
+    }
+
     juce::Result saveState (juce::AudioProcessor& processor, const juce::File& stateFile)
     {
         if (stateFile == juce::File())
@@ -70,65 +106,20 @@ namespace
         return replaceFileWithData (stateFile, state);
     }
 
-    juce::Result openInput (const RenderOptions& options, InputSignal& input)
-    {
-        if (options.input != juce::File())
-            return openInputFile (options.input, input);
-
-        auto buffer = options.impulse ? makeImpulse() : makeTestSignal (options.sampleRate);
-        input = makeBufferInput (std::make_shared<const juce::AudioBuffer<float>> (std::move (buffer)),
-                                 options.sampleRate);
-        return juce::Result::ok();
-    }
-
     void warnIfDryIsMixedIn (juce::AudioProcessor& processor, std::ostream& err)
     {
-        if (auto* mix = findParameter (processor, "mix"); mix != nullptr && mix->getValue() < 1.0f)
+        if (auto* mix = ParameterLookup::findById (processor, "mix"); mix != nullptr && mix->getValue() < 1.0f)
             err << "note: mix is " << mix->getCurrentValueAsText() << ", so the direct sound is part of the "
                 << "response; --set mix=100 measures the reverb alone\n";
     }
 
-    void printAnalysis (const Response& response, double sampleRate, const juce::AudioProcessor& processor,
-                        std::ostream& out)
-    {
-        const auto length = response.left.size();
-        const auto column = [&out] (const juce::String& text) { out << std::right << std::setw (9) << text; };
-
-        out << "impulse response: " << formatSeconds ((double) length / sampleRate) << " at "
-            << juce::String (sampleRate, 0) << " Hz; decay by Schroeder backward integration\n";
-        out << "        "; column ("EDT"); column ("T20"); column ("T30"); out << "\n";
-
-        for (const auto& [name, samples] : { std::pair { "left    ", &response.left },
-                                             std::pair { "right   ", &response.right } })
-        {
-            const auto times = measureDecay (samples->data(), length, sampleRate);
-            out << name;
-            column (formatSeconds (times.edt)); column (formatSeconds (times.t20)); column (formatSeconds (times.t30));
-            out << "\n";
-        }
-
-        const auto onset = std::min (findOnset (response.left.data(), length), findOnset (response.right.data(), length));
-        const auto earlyEnd = std::min (length, onset + (std::size_t) std::lround (earlyPartSeconds * sampleRate));
-        const auto correlationOver = [&] (std::size_t from, std::size_t to)
-        {
-            return juce::String (correlation (response.left.data(), response.right.data(), from, to), 2);
-        };
-
-        out << "left/right correlation: " << correlationOver (onset, length) << " overall, "
-            << correlationOver (onset, earlyEnd) << " in the first 80 ms, " << correlationOver (earlyEnd, length)
-            << " after\n";
-
-        if (const auto estimate = readRt60Estimate (processor))
-            out << "plug-in's own rt60 estimate: " << formatSeconds (*estimate) << "\n";
-    }
-
-    juce::Result writePlot (const Response& response, double sampleRate, const juce::File& plotFile)
+    juce::Result writePlot (const ImpulseResponse& response, const juce::File& plotFile)
     {
         const auto left = energyDecayCurve (response.left.data(), response.left.size());
         const auto right = energyDecayCurve (response.right.data(), response.right.size());
         const auto image = drawDecayPlot ({ { "left", juce::Colour (0xff1f5fbf), &left },
                                             { "right", juce::Colour (0xffd9731a), &right } },
-                                          sampleRate, "Halcyra: energy decay of the impulse response");
+                                          response.sampleRate, "Halcyra: energy decay of the impulse response");
         juce::MemoryOutputStream png;
 
         if (! juce::PNGImageFormat().writeImageToStream (image, png))
@@ -137,114 +128,250 @@ namespace
         return replaceFileWithData (plotFile, png.getMemoryBlock());
     }
 
-    void printSummary (const RenderOptions& options, const InputSignal& input, int bitDepth,
-                       const RenderSummary& summary, std::ostream& err)
+    /// One input of the call and where it goes; `source` is empty for the built-in signals.
+    struct Job
     {
-        const auto seconds = [&input] (juce::int64 samples) { return (double) samples / input.sampleRate; };
-
-        if (options.output != juce::File())
-            err << "wrote " << options.output.getFullPathName() << ": "
-                << juce::String (input.sampleRate, 0) << " Hz stereo, " << bitDepth
-                << (bitDepth == 32 ? "-bit float, " : "-bit, ")
-                << juce::String (seconds (summary.inputSamples + summary.tailSamples), 2) << " s ("
-                << juce::String (seconds (summary.inputSamples), 2) << " s input + "
-                << juce::String (seconds (summary.tailSamples), 2) << " s tail), peak "
-                << juce::String (juce::Decibels::gainToDecibels (summary.peak), 1) << " dBFS\n";
-    }
-
-    RenderSettings makeRenderSettings (const RenderOptions& options, ProgressBar& progressBar)
-    {
-        RenderSettings settings;
-        settings.blockSize = options.blockSize;
-        settings.tailSeconds = options.tailSeconds;
-        settings.progress = [&progressBar] (double fraction) { progressBar.update (fraction); };
-
-        // An impulse response starts some 30 dB below the impulse; the deeper end keeps the decay curve
-        // straight well past the -35 dB that T30 needs.
-        if (options.impulse)
-            settings.tailThresholdDb = impulseTailThresholdDb;
-
-        return settings;
-    }
-
-    juce::Result run (const RenderOptions& options, std::ostream& out, std::ostream& err)
-    {
-        // Everything that can fail on bad input is checked before the first file is written.
+        juce::File source, target;
         InputSignal input;
-        if (auto result = openInput (options, input); result.failed())
+
+        juce::String describe() const
+        {
+            return source == juce::File() ? juce::String ("the built-in signal") : source.getFileName();
+        }
+    };
+
+    void printSummary (const Job& job, int bitDepth, const RenderSummary& summary, std::ostream& err)
+    {
+        const auto seconds = [&job] (juce::int64 samples) { return (double) samples / job.input.sampleRate; };
+
+        err << "wrote " << job.target.getFullPathName() << ": "
+            << juce::String (job.input.sampleRate, 0) << " Hz stereo, " << bitDepth
+            << (bitDepth == 32 ? "-bit float, " : "-bit, ")
+            << juce::String (seconds (summary.inputSamples + summary.tailSamples), 2) << " s ("
+            << juce::String (seconds (summary.inputSamples), 2) << " s input + "
+            << juce::String (seconds (summary.tailSamples), 2) << " s tail), peak "
+            << juce::String (juce::Decibels::gainToDecibels (summary.peak), 1) << " dBFS\n";
+    }
+
+    /// Renders the whole batch through fresh processors holding `state`, one bar over all of it.
+    class BatchRenderer
+    {
+    public:
+        BatchRenderer (const RenderOptions& renderOptions, const juce::MemoryBlock& processorState, std::ostream& output,
+                       std::ostream& errors)
+            : options (renderOptions), state (processorState), out (output), err (errors)
+        {
+        }
+
+        /// Renders one job; a failure is the job's alone. The bar's line is clear again when this returns.
+        juce::Result render (const Job& job)
+        {
+            const auto result = renderJob (job);
+            progressBar.clear();
             return result;
+        }
 
-        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        void showProgressOver (juce::int64 totalSamples, double sampleRate)
+        {
+            batchSamples = totalSamples;
+            progressBar.enable (! options.quiet && ProgressBar::isTerminal (err)
+                                && (double) totalSamples > progressBarMinimumSeconds * sampleRate);
+        }
 
-        if (options.presetFile != juce::File())
-            if (auto result = restoreState (*processor, options.presetFile); result.failed())
+        void finish() { progressBar.finish(); }
+
+    private:
+        juce::Result renderJob (const Job& job)
+        {
+            std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+
+            const auto bitDepth = options.bitDepth.value_or (job.input.bitDepth);
+            std::unique_ptr<OutputFile> outputFile;
+
+            if (job.target != juce::File())
+                if (auto result = OutputFile::open (job.target, job.input.sampleRate, 2, bitDepth, outputFile);
+                    result.failed())
+                    return result;
+
+            if (options.impulse && ! options.quiet)
+                warnIfDryIsMixedIn (*processor, err);
+
+            ImpulseResponse response { {}, {}, job.input.sampleRate };
+            const auto keepsResponse = options.analyse || options.plotFile != juce::File();
+            const auto sink = [&] (const juce::AudioBuffer<float>& block, int start, int numSamples)
+            {
+                if (keepsResponse)
+                    append (response, block, start, numSamples);
+                return outputFile == nullptr || outputFile->write (block, start, numSamples);
+            };
+
+            const auto settings = makeRenderSettings (job);
+            RenderSummary summary;
+            auto result = renderThrough (*processor, job.input, settings, sink, summary);
+            renderedSamples += job.input.length;
+
+            if (result.wasOk() && outputFile != nullptr)
+                result = outputFile->commit();
+
+            if (result.failed())
                 return result;
 
-        for (const auto& assignment : options.assignments)
-            if (auto result = applyAssignment (*processor, assignment, err); result.failed())
-                return result;
+            progressBar.clear();
 
-        const auto bitDepth = options.bitDepth.value_or (input.bitDepth);
-        std::unique_ptr<OutputFile> outputFile;
+            if (summary.tailReachedLimit)
+                err << "warning: " << job.describe() << ": the tail was still above " << settings.tailThresholdDb
+                    << " dBFS after " << settings.maxTailSeconds << " s and is cut there (--tail sets its length)\n";
 
-        if (options.output != juce::File())
-            if (auto result = OutputFile::open (options.output, input.sampleRate, 2, bitDepth, outputFile);
-                result.failed())
-                return result;
+            if (! options.quiet && outputFile != nullptr)
+                printSummary (job, bitDepth, summary, err);
 
-        if (options.listParameters)
-            printParameterList (*processor, out);
+            if (options.analyse)
+            {
+                const auto analysis = ImpulseAnalysis::measure (response, readRt60Estimate (*processor));
+                options.json ? analysis.printJson (out) : analysis.printText (out);
+            }
+
+            if (options.plotFile != juce::File())
+                return writePlot (response, options.plotFile);
+
+            return juce::Result::ok();
+        }
+
+        RenderSettings makeRenderSettings (const Job& job)
+        {
+            RenderSettings settings;
+            settings.blockSize = options.blockSize;
+            settings.tailSeconds = options.tailSeconds;
+            settings.progress = [this, length = job.input.length] (double fraction)
+            {
+                if (batchSamples > 0)
+                    progressBar.update (((double) renderedSamples + fraction * (double) length) / (double) batchSamples);
+            };
+
+            // An impulse response starts some 30 dB below the impulse; the deeper end keeps the decay curve
+            // straight well past the -35 dB that T30 needs.
+            if (options.impulse)
+                settings.tailThresholdDb = impulseTailThresholdDb;
+
+            return settings;
+        }
+
+        const RenderOptions& options;
+        const juce::MemoryBlock& state;
+        std::ostream& out;
+        std::ostream& err;
+        ProgressBar progressBar { err, false };
+        juce::int64 batchSamples = 0, renderedSamples = 0;
+    };
+
+    juce::Result checkFolders (const RenderOptions& options)
+    {
+        if (options.outputIsFolder && ! options.output.isDirectory() && ! options.output.createDirectory())
+            return juce::Result::fail ("cannot create the folder " + options.output.getFullPathName().quoted());
 
         for (const auto& written : { options.saveStateFile, options.plotFile })
             if (written != juce::File() && ! written.getParentDirectory().isDirectory())
                 return juce::Result::fail ("no folder for " + written.getFullPathName().quoted());
 
+        return juce::Result::ok();
+    }
+
+    /// Opens every input first, so that the progress bar knows the whole batch. A single input that fails
+    /// fails the call; in a batch, it is reported and left out.
+    juce::Result openJobs (const RenderOptions& options, std::vector<Job>& jobs, juce::StringArray& failed,
+                           std::ostream& err)
+    {
+        if (options.inputs.empty())
+        {
+            auto buffer = options.impulse ? makeImpulse() : makeTestSignal (options.sampleRate);
+            jobs.push_back ({ {}, options.output,
+                              makeBufferInput (std::make_shared<const juce::AudioBuffer<float>> (std::move (buffer)),
+                                               options.sampleRate) });
+            return juce::Result::ok();
+        }
+
+        for (const auto& source : options.inputs)
+        {
+            Job job { source, options.getOutputFor (source), {} };
+            const auto result = openInputFile (source, job.input);
+
+            if (result.failed() && options.inputs.size() == 1)
+                return result;
+
+            if (result.failed())
+            {
+                err << "halcyra-render: " << job.describe() << ": " << result.getErrorMessage() << "\n";
+                failed.add (job.describe());
+            }
+            else
+            {
+                jobs.push_back (std::move (job));
+            }
+        }
+
+        return juce::Result::ok();
+    }
+
+    juce::Result run (const RenderOptions& options, std::ostream& out, std::ostream& err)
+    {
+        // The settings are checked once, on a processor of their own; every input then renders through a
+        // fresh processor with the same state, so no file hears another's tail.
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+
+        if (auto result = configure (*processor, options, err); result.failed())
+            return result;
+
+        if (options.listPresets)
+            printPresetList (out);
+
+        if (options.listParameters)
+            printParameterList (*processor, out);
+
+        if (auto result = checkFolders (options); result.failed())
+            return result;
+
         if (! options.rendersAudio())
             return saveState (*processor, options.saveStateFile);
 
-        if (options.impulse && ! options.quiet)
-            warnIfDryIsMixedIn (*processor, err);
+        std::vector<Job> jobs;
+        juce::StringArray failed;
 
-        ProgressBar progressBar (err, ! options.quiet && ProgressBar::isTerminal (err)
-                                          && (double) input.length > progressBarMinimumSeconds * input.sampleRate);
-        const auto settings = makeRenderSettings (options, progressBar);
+        if (auto result = openJobs (options, jobs, failed, err); result.failed())
+            return result;
 
-        Response response;
-        const auto keepsResponse = options.analyse || options.plotFile != juce::File();
-        const auto sink = [&] (const juce::AudioBuffer<float>& block, int start, int numSamples)
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        BatchRenderer renderer (options, state, out, err);
+        juce::int64 totalSamples = 0;
+
+        for (const auto& job : jobs)
+            totalSamples += job.input.length;
+
+        renderer.showProgressOver (totalSamples, jobs.empty() ? 48000.0 : jobs.front().input.sampleRate);
+
+        for (const auto& job : jobs)
         {
-            if (keepsResponse)
-                response.append (block, start, numSamples);
-            return outputFile == nullptr || outputFile->write (block, start, numSamples);
-        };
+            const auto result = renderer.render (job);
 
-        RenderSummary summary;
-        auto result = renderThrough (*processor, input, settings, sink, summary);
-        progressBar.finish();
+            if (result.failed() && options.inputs.size() <= 1)
+                return result;
 
-        if (result.wasOk() && outputFile != nullptr)
-            result = outputFile->commit();
+            if (result.failed())
+            {
+                err << "halcyra-render: " << job.describe() << ": " << result.getErrorMessage() << "\n";
+                failed.add (job.describe());
+            }
+        }
 
-        if (result.failed())
-            return result;
+        renderer.finish();
 
-        if (summary.tailReachedLimit)
-            err << "warning: the tail was still above " << settings.tailThresholdDb << " dBFS after "
-                << settings.maxTailSeconds << " s and is cut there (--tail sets its length)\n";
+        if (! failed.isEmpty())
+            return juce::Result::fail (juce::String (failed.size()) + " of " + juce::String (options.inputs.size())
+                                       + " inputs failed (" + failed.joinIntoString (", ")
+                                       + "); the others were written");
 
-        if (! options.quiet)
-            printSummary (options, input, bitDepth, summary, err);
-
-        if (result = saveState (*processor, options.saveStateFile); result.failed())
-            return result;
-
-        if (options.analyse)
-            printAnalysis (response, input.sampleRate, *processor, out);
-
-        if (options.plotFile != juce::File())
-            return writePlot (response, input.sampleRate, options.plotFile);
-
-        return juce::Result::ok();
+        return saveState (*processor, options.saveStateFile);
     }
 } // namespace
 
