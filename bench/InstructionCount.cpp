@@ -15,9 +15,9 @@
 
 #include "PatchSetup.h"
 
-#include "reverb/ConverterStage.h"
+#include "reverb/converter/ConverterStage.h"
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 #include "reverb/ScopedFlushDenormals.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"

@@ -2,7 +2,7 @@
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
 
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 #include "reverb/ScopedFlushDenormals.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/DoublePair.h"
+#include "reverb/lanes/DoublePair.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reverb/DelayBounds.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/LfoTaps.h"
 
 #include <array>

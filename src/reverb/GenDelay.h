@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/DataRef.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/FirstOrderAllpass.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/TptLowpass.h"
 
 namespace halcyra

@@ -4,7 +4,7 @@
 #include "reverb/DataRef.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LargePageBuffer.h"
-#include "reverb/SharedLfoTaps.h"
+#include "reverb/kernels/SharedLfoTaps.h"
 
 #include <array>
 #include <cstddef>

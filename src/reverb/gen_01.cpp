@@ -1,7 +1,7 @@
 #include "reverb/gen_01.h"
 
 #include "reverb/LfoTaps.h"
-#include "reverb/KernelDispatch.h"
+#include "reverb/kernels/KernelDispatch.h"
 #include "reverb/TankAllpass.h"
 #include "reverb/TankLayout.h"
 

@@ -6,7 +6,7 @@
 #include "reverb/LoopCrossover.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 #include "reverb/TankLayout.h"
 
 #include <array>

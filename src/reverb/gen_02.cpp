@@ -3,7 +3,7 @@
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/KernelDispatch.h"
+#include "reverb/kernels/KernelDispatch.h"
 
 #include <algorithm>
 

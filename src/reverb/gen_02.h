@@ -6,7 +6,7 @@
 #include "reverb/LfoPhasor.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "reverb/DiffuserLayout.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/TankLayout.h"
-#include "reverb/gen_01Kernel.h"
+#include "reverb/kernels/TankKernel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "LaneEntryPoints.h"
 
-#include "reverb/ReverbKernel.h"
-#include "reverb/ScalarLanes.h"
+#include "reverb/kernels/ReverbKernel.h"
+#include "reverb/lanes/ScalarLanes.h"
 
 #if HALCYRA_HAS_AVX2_KERNEL
- #include "reverb/Avx2Target.h"
+ #include "reverb/lanes/Avx2Target.h"
 
 HALCYRA_BEGIN_AVX2_TARGET
- #include "reverb/Avx2Lanes.h"
+ #include "reverb/lanes/Avx2Lanes.h"
 HALCYRA_END_AVX2_TARGET
 #endif
 

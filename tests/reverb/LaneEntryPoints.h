@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
-#include "reverb/DelayBounds.h"
+#include "reverb/kernels/DelayBounds.h"
 
 #include <cstdint>
 #include <vector>

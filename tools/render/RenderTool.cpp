@@ -9,7 +9,7 @@
 #include "render/ProgressBar.h"
 #include "render/TestSignal.h"
 
-#include <reverb/DecayAnalysis.h>
+#include <analysis/DecayAnalysis.h>
 
 #include <iomanip>
 #include <memory>

@@ -6,8 +6,8 @@
 
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
-#include "reverb/DoublePair.h"
-#include "reverb/SharedLfoTaps.h"
+#include "reverb/lanes/DoublePair.h"
+#include "reverb/kernels/SharedLfoTaps.h"
 #include "reverb/gen_02.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The shared-ring kernels for any CPU.
 
-#include "reverb/ScalarLanes.h"
-#include "reverb/gen_01Kernel.h"
-#include "reverb/gen_02Kernel.h"
+#include "reverb/lanes/ScalarLanes.h"
+#include "reverb/kernels/TankKernel.h"
+#include "reverb/kernels/DiffuserKernel.h"
 
 namespace halcyra
 {

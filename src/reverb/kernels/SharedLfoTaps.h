@@ -1,10 +1,10 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/LfoPhasor.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 
 #include <cstddef>
 #include <cstdint>

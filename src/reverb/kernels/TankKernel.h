@@ -3,10 +3,10 @@
 // The tank's shared-ring loop. Templates only: each kernel translation unit instantiates it with its own
 // Lanes, under its own code-generation options.
 
-#include "reverb/DelayBounds.h"
-#include "reverb/DoublePair.h"
-#include "reverb/SampleRuns.h"
-#include "reverb/SharedLfoTaps.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/DoublePair.h"
+#include "reverb/kernels/SampleRuns.h"
+#include "reverb/kernels/SharedLfoTaps.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 

@@ -2,12 +2,12 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
-#include "reverb/DelayBounds.h"
-#include "reverb/DoublePair.h"
-#include "reverb/DoubleQuad.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/DoublePair.h"
+#include "reverb/lanes/DoubleQuad.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/VectorTanh.h"
+#include "reverb/lanes/VectorTanh.h"
 
 #include <immintrin.h>
 

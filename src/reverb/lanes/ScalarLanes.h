@@ -1,10 +1,10 @@
 #pragma once
 
-#include "reverb/DelayBounds.h"
-#include "reverb/DoublePair.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/DoublePair.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/VectorTanh.h"
+#include "reverb/lanes/VectorTanh.h"
 
 #include <cmath>
 #include <cstddef>
