@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Halcyra and runs every test: the Release suites (core, plug-in, editor under
-# Xvfb, host-level tests and Steinberg's validator on the bundle), then the core cross-built for Windows
-# under Wine, the sanitizer builds and the fuzzers. At the end (also after a failure) it prints each
-# stage's wall and CPU time.
+# Sets up the machine, builds Halcyra and runs every test: a check that the kernel objects share no
+# function, the Release suites (core, plug-in, editor under Xvfb, host-level tests and Steinberg's validator
+# on the bundle), then the core cross-built for Windows under Wine, the sanitizer builds and the fuzzers.
+# At the end (also after a failure) it prints each stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
 #   HALCYRA_QUICK=1 scripts/test.sh   the Release suites only
@@ -33,6 +33,9 @@ configure_build_test() {
     stage "$name: test" ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --timeout 900 ${selection[@]+"${selection[@]}"}
 }
 
+# No function may be shared between the AVX2 and the baseline kernel objects (an unoptimised build, in seconds).
+stage "kernel symbols: check" env HALCYRA_JOBS="$jobs" scripts/check-kernel-symbols.sh "$build_root/kernel-symbols"
+
 configure_build_test release -DCMAKE_BUILD_TYPE=Release
 
 if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
@@ -40,6 +43,9 @@ if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
     stage "windows-core: build and test" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" \
         scripts/test-windows-core.sh
 
+    # The reverb core's lane types in the portable forms that CPUs other than x86-64 build.
+    configure_build_test portable -DCMAKE_BUILD_TYPE=Release -DHALCYRA_CORE_ONLY=ON -DHALCYRA_PORTABLE_LANES=ON \
+        -DHALCYRA_BUILD_BENCHMARKS=OFF
     configure_build_test asan "${asan_args[@]}"
     configure_build_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF
     scripts/fuzz.sh

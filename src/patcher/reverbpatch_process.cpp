@@ -74,8 +74,10 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
     // memory.
     runInputStages (leftIn, rightIn, s1, s3, s0, s2);
 
-    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames);
-    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames);
+    lfoTaps.compute (diffuser.getKernel(), diffuser.getLfoPhasor(), dataRefs.getCosineTable(), diffuserInputs.lfoRate,
+                     diffuserInputs.lfoDepthMs, numFrames);
+    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames, &lfoTaps);
+    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames, &lfoTaps);
 
     // The estimate is reported one block later, through the same setter as any parameter change.
     const MillisecondTime reportTime = currentTime + (double) numFrames * 1000.0 * invSampleRate;

@@ -25,7 +25,8 @@ ReverbKernel fastestKernel() noexcept;
 
 } // namespace halcyra
 
-#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER))
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER)) \
+    && ! defined(HALCYRA_PORTABLE_LANES)
  #define HALCYRA_HAS_AVX2_KERNEL 1
 #else
  #define HALCYRA_HAS_AVX2_KERNEL 0

@@ -21,6 +21,7 @@
 
 HALCYRA_BEGIN_AVX2_TARGET
 
+ #define HALCYRA_KERNEL_TARGET avx2
  #include "reverb/lanes/Avx2Lanes.h"
  #include "reverb/kernels/TankKernel.h"
  #include "reverb/kernels/DiffuserKernel.h"
@@ -30,6 +31,7 @@ namespace halcyra
 
 template void gen_02::renderFast<Avx2Lanes> (const Block&) noexcept;
 template void gen_01::renderFast<Avx2Lanes> (const Block&) noexcept;
+template void LfoTapBlock::computeWith<Avx2Lanes> (const CosineTable&) noexcept;
 
 } // namespace halcyra
 
