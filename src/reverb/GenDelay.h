@@ -167,8 +167,8 @@ private:
     HALCYRA_LANE_GENERIC static void prefetchFrame (const double* frame) noexcept
     {
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-        // Not __builtin_prefetch (nor _mm_prefetch, which is made of it): gcc 12 silently drops it from the
-        // block kernels.
+        // Not __builtin_prefetch (nor _mm_prefetch, which is made of it): gcc 12.2 silently dropped it from the
+        // block kernels (seen December 2026).
         asm volatile ("prefetcht0 %0" : : "m" (*frame));
 #elif defined(__GNUC__) || defined(__clang__)
         __builtin_prefetch (frame);

@@ -5,8 +5,9 @@ namespace halcyra
 
 /** The code paths of the blocks' per-sample loops; all give the same output within 1e-12.
     reference: the direct composition of the primitives, one line at a time.
-    baseline:  one shared ring index and the reads of a sample gathered ahead of the writes (the diffuser's
-               of a run of four samples, side by side, where no line reads what the run writes), for any CPU.
+    baseline:  one shared ring index, and runs of four samples whose reads all come before their writes
+               wherever no line reads what the run writes (sample by sample, reads first, elsewhere); for
+               any CPU.
     avx2:      the same with four interpolated reads per vector; only on CPUs with AVX2 and FMA.
     The tank's saturation on the baseline and avx2 paths is the core's own vector tanh.
 */

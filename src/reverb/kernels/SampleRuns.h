@@ -5,12 +5,13 @@
 namespace halcyra
 {
 
-/** The block kernels' outer loop: n samples in runs of `runLength`, each rendered as a whole where
+/** The tank kernel's outer loop: n samples in runs of `runLength`, each rendered as a whole where
     `batched()` (asked after `advance (offset, runLength)`) allows it and sample by sample otherwise, then
     the rest one sample at a time. `advance (offset, count)` steps the per-sample state of the next
     `count` samples; `renderRun (offset)` and `renderSample (offset, j)` render them; `moveRing (count)`
     moves the shared ring past them. Both forms must give the same bits, so the output does not depend on
-    where the blocks begin.
+    where the blocks begin. (The diffuser keeps a loop of its own: its advance already writes a run's
+    pre-delay input, for which it must know before it advances whether the run lies contiguous in the rings.)
 */
 template <std::size_t runLength, class Advance, class Batched, class RenderRun, class RenderSample, class MoveRing>
 void renderInRuns (std::size_t n, Advance&& advance, Batched&& batched, RenderRun&& renderRun,

@@ -13,6 +13,7 @@
 #include "reverb/kernels/SampleRuns.h"
 #include "reverb/kernels/LfoTapSteps.h"
 #include "reverb/kernels/SharedRing.h"
+#include "reverb/TankAllpass.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
@@ -202,8 +203,8 @@ V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
         if constexpr (isAllpassStep<s>)
         {
             const V gain (allpassGain<s>);
-            const auto y = read (step) - gain * x;
-            store (step, x + gain * y);
+            const auto y = TankAllpass::passed (read (step), x, gain);
+            store (step, TankAllpass::stored (x, y, gain));
             x = y;
         }
         else

@@ -21,19 +21,13 @@ struct Avx2Lanes
 {
     using Quad = DoubleQuad;
 
-    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1). Each lane takes
+    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1), with the delays
+        clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN). Each lane takes
         GenDelay::interpolate's operations in its order, with mulAdd fused: the bits of readRun4 and read1.
     */
+    template <class Delays = ClampedDelays>
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out) noexcept
-    {
-        read4 (lines, delays, bases, mask, maxDelay, out, ClampedDelays());
-    }
-
-    /// read4 with the delays clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN).
-    template <class Delays>
-    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out, Delays) noexcept
+                       double maxDelay, double* out, Delays = {}) noexcept
     {
         const auto at = positions<Delays> (delays, bases, mask, maxDelay);
         // The four reads' first frames as addresses, added side by side.
@@ -47,31 +41,17 @@ struct Avx2Lanes
     /** read4 with every lane on one line: consecutive samples, which mostly read consecutive frames. Then
         the four lanes' points are seven frames in a row, loaded without a transpose.
     */
+    template <class Delays = ClampedDelays>
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out) noexcept
+                          double maxDelay, double* out, Delays = {}) noexcept
     {
-        readRun (line, delays, bases, mask, maxDelay, ClampedDelays()).store (out);
-    }
-
-    /// readRun4 with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out, Delays) noexcept
-    {
-        readRun (line, delays, bases, mask, maxDelay, Delays()).store (out);
+        readRun<Delays> (line, delays, bases, mask, maxDelay).store (out);
     }
 
     /// readRun4 with the reads left in the register.
+    template <class Delays = ClampedDelays>
     static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay) noexcept
-    {
-        return readRun (line, delays, bases, mask, maxDelay, ClampedDelays());
-    }
-
-    /// readRun with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay, Delays) noexcept
+                         double maxDelay, Delays = {}) noexcept
     {
         const auto at = positions<Delays> (delays, bases, mask, maxDelay);
         // The indices are masked, so never negative: taken as unsigned, they need no sign extension.

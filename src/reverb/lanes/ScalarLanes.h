@@ -26,19 +26,13 @@ struct ScalarLanes
 {
     using Quad = DoublePairQuad;
 
-    /// Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1).
-    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out) noexcept
-    {
-        read4 (lines, delays, bases, mask, maxDelay, out, ClampedDelays());
-    }
-
-    /** read4 with the delays clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay],
-        none NaN; elsewhere than on x86-64 they are clamped anyway, which then changes nothing).
+    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1), with the delays
+        clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN; elsewhere than
+        on x86-64 they are clamped anyway, which then changes nothing).
     */
-    template <class Delays>
+    template <class Delays = ClampedDelays>
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out, Delays) noexcept
+                       double maxDelay, double* out, Delays = {}) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
         read2<Delays> (lines, delays, bases, mask, maxDelay).store (out);
@@ -50,32 +44,18 @@ struct ScalarLanes
 #endif
     }
 
-    /// read4 with every lane on one line.
+    /// read4 with every lane on one line, the delays clamped or proven as read4 takes them.
+    template <class Delays = ClampedDelays>
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out) noexcept
+                          double maxDelay, double* out, Delays = {}) noexcept
     {
-        readRun (line, delays, bases, mask, maxDelay, ClampedDelays()).store (out);
-    }
-
-    /// readRun4 with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out, Delays) noexcept
-    {
-        readRun (line, delays, bases, mask, maxDelay, Delays()).store (out);
+        readRun<Delays> (line, delays, bases, mask, maxDelay).store (out);
     }
 
     /// readRun4 with the reads left in registers.
+    template <class Delays = ClampedDelays>
     static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay) noexcept
-    {
-        return readRun (line, delays, bases, mask, maxDelay, ClampedDelays());
-    }
-
-    /// readRun with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay, Delays) noexcept
+                         double maxDelay, Delays = {}) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
         const auto low = positions2<Delays> (delays, bases, maxDelay);
