@@ -45,6 +45,8 @@ struct DoublePair
     HALCYRA_LANE_GENERIC friend bool allAbove (DoublePair a, double b) noexcept { return _mm_movemask_pd (_mm_cmpgt_pd (a.lanes, _mm_set1_pd (b))) == 3; }
     /// b where either is NaN.
     HALCYRA_LANE_GENERIC friend DoublePair min (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_min_pd (a.lanes, b.lanes)); }
+    /// b where either is NaN.
+    HALCYRA_LANE_GENERIC friend DoublePair max (DoublePair a, DoublePair b) noexcept { return DoublePair (_mm_max_pd (a.lanes, b.lanes)); }
     /// The magnitude of a with the sign of b.
     HALCYRA_LANE_GENERIC friend DoublePair copySign (DoublePair a, DoublePair b) noexcept
     {
@@ -87,6 +89,11 @@ struct DoublePair
     HALCYRA_LANE_GENERIC friend DoublePair min (DoublePair a, DoublePair b) noexcept
     {
         return { a.lanes[0] < b.lanes[0] ? a.lanes[0] : b.lanes[0], a.lanes[1] < b.lanes[1] ? a.lanes[1] : b.lanes[1] };
+    }
+    /// b where either is NaN, as on x86-64.
+    HALCYRA_LANE_GENERIC friend DoublePair max (DoublePair a, DoublePair b) noexcept
+    {
+        return { a.lanes[0] > b.lanes[0] ? a.lanes[0] : b.lanes[0], a.lanes[1] > b.lanes[1] ? a.lanes[1] : b.lanes[1] };
     }
     HALCYRA_LANE_GENERIC friend DoublePair copySign (DoublePair a, DoublePair b) noexcept
     {
