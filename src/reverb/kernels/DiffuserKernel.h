@@ -63,6 +63,16 @@ struct ChainEnds
     DoublePair p, lowpass, lastInput, lastOutput;
 };
 
+/// What an advance leaves for the samples it stepped (one per lane): their pre-delayed inputs and taps.
+struct Step
+{
+    double x0[runLength];
+    const LfoTapRun* taps;
+};
+
+/// Every line's delays in samples for the samples of a step, line by line.
+using StepDelays = double[lineCount][runLength];
+
 /// The offsets of a run's samples from its first, for building ring positions in lanes.
 alignas (32) constexpr double runOffsets[runLength] { 0.0, 1.0, 2.0, 3.0 };
 
@@ -140,16 +150,15 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const bool restingPreDelaysRunAhead = preDelaysRunAhead (restingPreDelays);
 
     LfoTapSteps<Lanes> tapSteps (b.lfoTaps);
-    const LfoTapRun* taps = nullptr;
 
-    // The state every sample advances, the pre-delayed input, the taps and the lines' lengths, for `count`
-    // samples. `bases` are the run's ring bases when it is a whole contiguous run.
-    double x0[runLength];
-    const auto advance = [&] (std::size_t offset, std::size_t count, bool contiguous, const double* bases)
+    // The state every sample advances (renderReference's slews, phasor and taps), the lines' lengths and the
+    // pre-delay line's write and read, for `count` samples. `bases` are the run's ring bases when it is a
+    // whole contiguous run.
+    const auto advance = [&] (Step& step, std::size_t offset, std::size_t count, bool contiguous, const double* bases)
     {
         if (! sizeSettled)
             sizeLines (slewed (size, c.size, sizeSlewCoefficient, count), movingMs);
-        taps = &tapSteps.step (phase, table, c.lfoRate, c.lfoDepthMs, count);
+        step.taps = &tapSteps.step (phase, table, c.lfoRate, c.lfoDepthMs, count);
         double preDelays[runLength];
         const auto preDelaysNow = preDelaySettled
                                     ? restingPreDelays
@@ -164,29 +173,30 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             (Quad::load (b.in1 + offset) + Quad::load (b.in2 + offset)).store (lines.preDelay + ring.position);
             double reads[runLength];
             Lanes::readRun4 (lines.preDelay, preDelays, bases, ring.mask, ring.maxDelay, reads);
-            (Quad::load (reads) * Quad (c.inputGain)).store (x0);
+            (Quad::load (reads) * Quad (c.inputGain)).store (step.x0);
         }
         else
             for (std::size_t j = 0; j < count; ++j)
             {
                 GenDelay::store (lines.preDelay, ring.positionAhead (j), ring.mask, b.in1[offset + j] + b.in2[offset + j]);
-                x0[j] = Lanes::read1 (lines.preDelay, ring.positionAhead (j), ring.mask, ring.maxDelay, preDelays[j]) * c.inputGain;
+                step.x0[j] = Lanes::read1 (lines.preDelay, ring.positionAhead (j), ring.mask, ring.maxDelay, preDelays[j])
+                           * c.inputGain;
             }
     };
 
-    // Line l's delays in samples for the samples of the last advance; all of them stored for the
-    // sample-by-sample form and the run check.
-    const auto delaysOf = [&] (std::size_t l)
+    // Line l's delays in samples for the samples of a step (renderReference's delaySamples of each line);
+    // all of them stored for the sample-by-sample form and the run check.
+    const auto delaysOf = [&] (const Step& step, std::size_t l)
     {
-        return delaySamples (Quad::load (taps->ms[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
+        return delaySamples (Quad::load (step.taps->ms[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
     };
-    double delays[lineCount][runLength];
-    const auto storeDelays = [&]
+    const auto storeDelays = [&] (const Step& step, StepDelays& delays)
     {
         for (std::size_t l = 0; l < lineCount; ++l)
-            delaysOf (l).store (delays[l]);
+            delaysOf (step, l).store (delays[l]);
     };
 
+    // renderReference's end filters and outputs.
     const auto finish = [&] (std::size_t at, DoublePair y)
     {
         const auto out = ends.process (y);
@@ -194,8 +204,9 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         out.storeSecond (b.out1 + at);
     };
 
-    // Sample j of the last advance, with the reads of a sample gathered ahead of its writes.
-    const auto renderSample = [&] (std::size_t offset, std::size_t j)
+    // Sample j of a step, with the reads of a sample gathered ahead of its writes: renderReference's two
+    // chains of DiffuserAllpass::process, side by side.
+    const auto renderSample = [&] (const Step& step, const StepDelays& delays, std::size_t offset, std::size_t j)
     {
         // Two spare reads, so that the last section's pair loads as a quad.
         double lineDelays[lineCount], reads[lineCount + 2] {};
@@ -208,7 +219,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 
         // Chains A and B in the first two lanes, in quads so that each section rounds as in a run; the other
         // two lanes carry unused values along.
-        Quad x (x0[j]);
+        Quad x (step.x0[j]);
         const auto at = ring.positionAhead (j);
         for (std::size_t l = 0; l < lineCount; l += 2)
         {
@@ -225,9 +236,10 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         finish (offset + j, DoublePair::load (y));
     };
 
-    // A run of samples, one per lane, section by section: every read comes before every write. Whether the
-    // run is contiguous in the rings comes as a type, so each form stores without a test per line.
-    const auto renderRun = [&] (std::size_t offset, auto contiguous, const double* bases)
+    // A run of samples, one per lane, section by section: every read comes before every write (the two
+    // chains of renderReference, each a run at a time). Whether the run is contiguous in the rings comes as a
+    // type, so each form stores without a test per line.
+    const auto renderRun = [&] (const Step& step, std::size_t offset, auto contiguous, const double* bases)
     {
         // Once a cache line of samples.
         if ((ring.position & 7) < static_cast<std::int64_t> (runLength))
@@ -239,7 +251,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
         forEachIndex<lineCount> ([&] (auto l)
         {
             double delay[runLength];
-            delaysOf (l).store (delay);
+            delaysOf (step, l).store (delay);
             Lanes::readRun4 (lines.chains[l], delay, bases, ring.mask, ring.maxDelay, reads[l], ProvenDelays());
         });
 
@@ -258,7 +270,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             }
             return DiffuserAllpass::passed (d, v, negatedGain);
         };
-        auto xA = Quad::load (x0), xB = xA;
+        auto xA = Quad::load (step.x0), xB = xA;
         forEachIndex<linesPerChain> ([&] (auto k)
         {
             xA = section (2 * k, xA);
@@ -272,6 +284,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             finish (offset + j, DoublePair (yA[j], yB[j]));
     };
 
+    Step step;
+    StepDelays delays;
     std::size_t i = 0;
     for (; i + runLength <= b.n; i += runLength)
     {
@@ -283,27 +297,27 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             for (std::size_t j = 0; j < runLength; ++j)
                 bases[j] = ring.baseAhead (j);
 
-        advance (i, runLength, contiguous, bases);
+        advance (step, i, runLength, contiguous, bases);
         bool clear = runsClear;
         if (! clear)
         {
-            storeDelays();
+            storeDelays (step, delays);
             clear = runReadsOnlyOlderSamples<Quad> (delays, ring.maxDelay, ring.mask);
         }
         if (! clear)
             for (std::size_t j = 0; j < runLength; ++j)
-                renderSample (i, j);
+                renderSample (step, delays, i, j);
         else if (contiguous)
-            renderRun (i, std::true_type(), bases);
+            renderRun (step, i, std::true_type(), bases);
         else
-            renderRun (i, std::false_type(), bases);
+            renderRun (step, i, std::false_type(), bases);
         ring.moveOn (runLength);
     }
     for (; i < b.n; ++i)
     {
-        advance (i, 1, false, nullptr);
-        storeDelays();
-        renderSample (i, 0);
+        advance (step, i, 1, false, nullptr);
+        storeDelays (step, delays);
+        renderSample (step, delays, i, 0);
         ring.moveOn (1);
     }
 

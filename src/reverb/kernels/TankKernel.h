@@ -82,6 +82,14 @@ constexpr std::size_t tapOf (std::size_t s) noexcept
 constexpr std::size_t pairedSlots = 2 * stepCount + 2;
 constexpr std::size_t usedSlots = 2 * stepCount;
 
+/// What an advance leaves for the samples it stepped (one per lane): the left half's sizes, for the
+/// reverb-time estimate, and every slot's delay in samples.
+struct Step
+{
+    double leftSizes[runLength];
+    double delays[usedSlots][runLength];
+};
+
 /// Both halves' lines, interleaved as the slots are (the last pair repeats the one before).
 struct PairedLines
 {
@@ -246,29 +254,32 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     const double leftCoefficient = b.c.size > leftSizeSlew.getValue() ? sizeRiseCoefficient : leftSizeFallCoefficient;
     const bool sizesSettled = leftSizeSlew.isSettled (b.c.size, leftCoefficient)
                            && rightSizeSlew.isSettled (b.c.size, sizeRiseCoefficient);
-    double leftSizes[runLength] {}, rightSizes[runLength] {};
+    Step step;
+    double rightSizes[runLength] {};
     double sizedMs[usedSlots][runLength] {};
+    std::fill_n (step.leftSizes, runLength, 0.0);
     if (sizesSettled)
     {
-        std::fill_n (leftSizes, runLength, leftSizeSlew.getValue());
+        std::fill_n (step.leftSizes, runLength, leftSizeSlew.getValue());
         sizedLengths (Quad (leftSizeSlew.getValue()), Quad (rightSizeSlew.getValue()), sizedMs);
     }
     LfoTapSteps<Lanes> tapSteps (b.lfoTaps);
 
-    double delays[usedSlots][runLength];
-    const auto advance = [&] (std::size_t, std::size_t count)
+    // The state every sample advances (renderReference's size slews, phasor and taps) and every slot's
+    // delay (its stepDelays), for `count` samples.
+    const auto advance = [&] (Step& current, std::size_t, std::size_t count)
     {
         if (! sizesSettled)
         {
             for (std::size_t j = 0; j < count; ++j)
             {
-                leftSizes[j] = nextLeftSize (b.c.size);
+                current.leftSizes[j] = nextLeftSize (b.c.size);
                 rightSizes[j] = rightSizeSlew.next (b.c.size, sizeRiseCoefficient);
             }
-            sizedLengths (Quad::load (leftSizes), Quad::load (rightSizes), sizedMs);
+            sizedLengths (Quad::load (current.leftSizes), Quad::load (rightSizes), sizedMs);
         }
         const auto& taps = tapSteps.step (phasor, table, b.c.lfoRate, b.c.lfoDepthMs, count);
-        runDelays<Lanes, Quad> (taps.ms, sizedMs, sampleRate, delays);
+        runDelays<Lanes, Quad> (taps.ms, sizedMs, sampleRate, current.delays);
     };
 
     // Both halves' chain inputs for one sample, from last sample's loops.
@@ -278,13 +289,13 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
                            right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * in2);
     };
 
-    // Sample j of the last advance on its own (sample `offset + j` of the block): its reads first where
-    // they cannot see its own writes.
-    const auto renderSample = [&] (std::size_t offset, std::size_t j)
+    // Sample j of a step on its own (sample `offset + j` of the block), its reads first where they cannot
+    // see its own writes: renderReference's sample, both halves' runChain side by side.
+    const auto renderSample = [&] (const Step& current, std::size_t offset, std::size_t j)
     {
         double sampleDelays[pairedSlots], reads[pairedSlots];
         for (std::size_t slot = 0; slot < usedSlots; ++slot)
-            sampleDelays[slot] = delays[slot][j];
+            sampleDelays[slot] = current.delays[slot][j];
         std::copy_n (sampleDelays + usedSlots - 2, 2, sampleDelays + usedSlots);
         const auto at = ring.positionAhead (j);
         const double base = ring.baseAhead (j);
@@ -313,7 +324,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         // In the order of the reference path, in case out3 aliases in2.
         const std::size_t i = offset + j;
         const double in1 = b.in1[i];
-        b.out3[i] = leftSizes[j] * reverbTimePerSize;
+        b.out3[i] = current.leftSizes[j] * reverbTimePerSize;
         const double in2 = b.in2[i];
         WetTaps<DoublePair> taps;
         const auto y = runSteps<0, stepCount> (chainInputs (in1, in2), read, store, taps);
@@ -328,8 +339,8 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     // A run of samples whose reads all lie before it and whose delays all lie within the lines: one read
     // per line for the whole run, without the clamps. From the first delay step on, the chains take nothing
     // from the run's inputs, so each half's run goes through them as one vector; the steps before, and the
-    // filters, go sample by sample.
-    const auto renderRun = [&] (std::size_t offset)
+    // filters, go sample by sample. The same arithmetic as renderReference's samples, in another order.
+    const auto renderRun = [&] (const Step& current, std::size_t offset)
     {
         // Once a cache line of samples.
         if ((ring.position & 7) < static_cast<std::int64_t> (runLength))
@@ -344,13 +355,13 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         double reads[usedSlots][runLength];
         forEachIndex<usedSlots> ([&] (auto slot)
         {
-            Lanes::readRun4 (lines.data[slot], delays[slot], bases, ring.mask, ring.maxDelay, reads[slot], ProvenDelays());
+            Lanes::readRun4 (lines.data[slot], current.delays[slot], bases, ring.mask, ring.maxDelay, reads[slot], ProvenDelays());
         });
 
         // The inputs before any output, and in the order of the reference path, in case out3 aliases in2.
         double in1[runLength], in2[runLength];
         Quad::load (b.in1 + offset).store (in1);
-        (Quad::load (leftSizes) * Quad (reverbTimePerSize)).store (b.out3 + offset);
+        (Quad::load (current.leftSizes) * Quad (reverbTimePerSize)).store (b.out3 + offset);
         Quad::load (b.in2 + offset).store (in2);
 
         // The stores go straight to the lines (no read of the run sees them); the first frames' mirror
@@ -433,11 +444,12 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     constexpr double rightShortestMs = shortestNominalMs (rightLayout), rightLongestMs = longestNominalMs (rightLayout);
     const bool everyRunReadsOnlyOlderSamples = halfIsClear (leftShortestMs, leftLongestMs, leftSizeSlew)
                                             && halfIsClear (rightShortestMs, rightLongestMs, rightSizeSlew);
-    const auto batched = [&]
+    const auto batched = [&] (const Step& current)
     {
-        return everyRunReadsOnlyOlderSamples || runReadsOnlyOlderSamples<Quad> (delays, ring.maxDelay, ring.mask);
+        return everyRunReadsOnlyOlderSamples || runReadsOnlyOlderSamples<Quad> (current.delays, ring.maxDelay, ring.mask);
     };
-    renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample, [&] (std::size_t count) { ring.moveOn (count); });
+    renderInRuns<runLength> (b.n, step, advance, batched, renderRun, renderSample,
+                             [&] (std::size_t count) { ring.moveOn (count); });
 
     tapSteps.finish (phasor);
     left.crossover.takeLane (crossovers, false);
