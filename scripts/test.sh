@@ -5,7 +5,7 @@
 # At the end (also after a failure) it prints each stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
-#   HALCYRA_QUICK=1 scripts/test.sh   the Release suites only
+#   HALCYRA_QUICK=1 scripts/test.sh   the kernel-symbol check and the Release suites only
 #   HALCYRA_FUZZ_SECONDS=600 scripts/test.sh   fuzz each target for 10 minutes (default 60 s, 0 replays only)
 #   HALCYRA_STRESS_SECONDS=300 scripts/test.sh  run each stress test for 5 minutes (default 20 s)
 #   HALCYRA_JOBS=2 scripts/test.sh   build with two jobs (default: one per core, memory permitting)
