@@ -45,14 +45,6 @@ struct Avx2Lanes
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
                           double maxDelay, double* out, Delays = {}) noexcept
     {
-        readRun<Delays> (line, delays, bases, mask, maxDelay).store (out);
-    }
-
-    /// readRun4 with the reads left in the register.
-    template <class Delays = ClampedDelays>
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay, Delays = {}) noexcept
-    {
         const auto at = positions<Delays> (delays, bases, mask, maxDelay);
         // The indices are masked, so never negative: taken as unsigned, they need no sign extension.
         const double* const first = line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (at.index));
@@ -61,12 +53,16 @@ struct Avx2Lanes
         const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
         const __m128i apart = _mm_xor_si128 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0));
         if (_mm_testz_si128 (apart, apart))
-            return GenDelay::weighted (DoubleQuad::load (first), DoubleQuad::load (first + 1), DoubleQuad::load (first + 2),
-                                       DoubleQuad::load (first + 3), DoubleQuad (at.f));
+        {
+            GenDelay::weighted (DoubleQuad::load (first), DoubleQuad::load (first + 1), DoubleQuad::load (first + 2),
+                                DoubleQuad::load (first + 3), DoubleQuad (at.f))
+                .store (out);
+            return;
+        }
 
         alignas (16) std::int32_t index[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
-        return weighTransposed (first, line + index[1], line + index[2], line + index[3], at.f);
+        weighTransposed (first, line + index[1], line + index[2], line + index[3], at.f).store (out);
     }
 
     /** One read at ring position readIndex with the operations of a lane of read4 (GenDelay::interpolate

@@ -49,14 +49,6 @@ struct ScalarLanes
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
                           double maxDelay, double* out, Delays = {}) noexcept
     {
-        readRun<Delays> (line, delays, bases, mask, maxDelay).store (out);
-    }
-
-    /// readRun4 with the reads left in registers.
-    template <class Delays = ClampedDelays>
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay, Delays = {}) noexcept
-    {
 #if HALCYRA_DOUBLE_PAIR_SSE2
         const auto low = positions2<Delays> (delays, bases, maxDelay);
         const auto high = positions2<Delays> (delays + 2, bases + 2, maxDelay);
@@ -69,16 +61,15 @@ struct ScalarLanes
         {
             const DoublePair p0 = DoublePair::load (first), p1 = DoublePair::load (first + 1);
             const DoublePair p2 = DoublePair::load (first + 2), p3 = DoublePair::load (first + 3);
-            return { GenDelay::weighted (p0, p1, p2, p3, low.f),
-                     GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f) };
+            GenDelay::weighted (p0, p1, p2, p3, low.f).store (out);
+            GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f).store (out + 2);
+            return;
         }
-        return { weighPair (first, frame (line, _mm_srli_si128 (index, 4)), low.f),
-                 weighPair (frame (line, _mm_srli_si128 (index, 8)), frame (line, _mm_srli_si128 (index, 12)), high.f) };
+        weighPair (first, frame (line, _mm_srli_si128 (index, 4)), low.f).store (out);
+        weighPair (frame (line, _mm_srli_si128 (index, 8)), frame (line, _mm_srli_si128 (index, 12)), high.f).store (out + 2);
 #else
         const double* const lines[4] { line, line, line, line };
-        double reads[4];
-        read4 (lines, delays, bases, mask, maxDelay, reads, Delays());
-        return Quad::load (reads);
+        read4 (lines, delays, bases, mask, maxDelay, out, Delays());
 #endif
     }
 
