@@ -75,7 +75,7 @@ public:
                                        [[maybe_unused]] const LfoPhasor& phasor, [[maybe_unused]] double rateHz,
                                        [[maybe_unused]] double depthMs) noexcept
     {
-        if (taps == nullptr || taps->computedFor == ReverbKernel::reference || taps->computedFor != kernel
+        if (taps == nullptr || kernel == ReverbKernel::reference || taps->computedFor != kernel
             || taps->blockSamples != samples)
             return nullptr;
         assert (taps->follows (phasor, rateHz, depthMs));
@@ -88,13 +88,13 @@ public:
     /// The phasor where the block leaves it.
     HALCYRA_LANE_GENERIC const LfoPhasor& getPhasorAfter() const noexcept { return phasorAfter; }
 
+private:
     /// The kernel steps of a block: its whole runs, then one per sample left over.
     static constexpr std::size_t stepCount (std::size_t samples) noexcept
     {
         return samples / LfoTapRun::length + samples % LfoTapRun::length;
     }
 
-private:
     /// compute's work with the chosen path's lanes; instantiated by each kernel translation unit.
     template <class Lanes>
     void computeWith (const CosineTable& table) noexcept;
