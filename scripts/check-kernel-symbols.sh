@@ -6,6 +6,7 @@
 # helpers, so the objects come from an unoptimised core-only build, where nothing is inlined unless forced.
 #
 #   scripts/check-kernel-symbols.sh [BUILD_DIR]     (default build/kernel-symbols)
+#   CC=clang CXX=clang++ scripts/check-kernel-symbols.sh build/kernel-symbols-clang
 #
 # Only code counts: a constant table defined in both objects holds the same bytes in each.
 set -euo pipefail

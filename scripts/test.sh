@@ -33,8 +33,11 @@ configure_build_test() {
     stage "$name: test" ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --timeout 900 ${selection[@]+"${selection[@]}"}
 }
 
-# No function may be shared between the AVX2 and the baseline kernel objects (an unoptimised build, in seconds).
+# No function may be shared between the AVX2 and the baseline kernel objects (unoptimised builds with gcc
+# and clang, seconds each).
 stage "kernel symbols: check" env HALCYRA_JOBS="$jobs" scripts/check-kernel-symbols.sh "$build_root/kernel-symbols"
+stage "kernel symbols: check with clang" env HALCYRA_JOBS="$jobs" CC=clang CXX=clang++ \
+    scripts/check-kernel-symbols.sh "$build_root/kernel-symbols-clang"
 
 configure_build_test release -DCMAKE_BUILD_TYPE=Release
 
