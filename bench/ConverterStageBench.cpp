@@ -3,7 +3,7 @@
 // this CPU runs.
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
 
-#include "reverb/ConverterStage.h"
+#include "reverb/converter/ConverterStage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,9 +15,9 @@
 
 #include "PatchSetup.h"
 
-#include "reverb/ConverterStage.h"
+#include "reverb/converter/ConverterStage.h"
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 #include "reverb/ScopedFlushDenormals.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -63,21 +63,24 @@ struct CoreRenderer final : BlockRenderer
         tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
-        refs.getSharedLfoTaps().prepare (blockSize);
+        lfoTaps.prepare (blockSize);
         fillWithSeededNoise (left, right);
     }
 
     void renderBlock() noexcept override
     {
-        diffuser.process (left.data(), right.data(), DiffuserControls::atDefaultParameters(), midLeft.data(),
-                          midRight.data(), blockSize);
+        const auto controls = DiffuserControls::atDefaultParameters();
+        lfoTaps.compute (diffuser.getKernel(), diffuser.getLfoPhasor(), refs.getCosineTable(), controls.lfoRate,
+                         controls.lfoDepthMs, blockSize);
+        diffuser.process (left.data(), right.data(), controls, midLeft.data(), midRight.data(), blockSize, &lfoTaps);
         tank.process (midLeft.data(), midRight.data(), TankControls::atDefaultParameters(), outLeft.data(),
-                      outRight.data(), estimate.data(), blockSize);
+                      outRight.data(), estimate.data(), blockSize, &lfoTaps);
     }
 
     ReverbDataRefs refs;
     gen_02 diffuser { refs };
     gen_01 tank { refs };
+    LfoTapBlock lfoTaps;
     std::vector<double> left = std::vector<double> (blockSize), right = std::vector<double> (blockSize);
     std::vector<double> midLeft = std::vector<double> (blockSize), midRight = std::vector<double> (blockSize);
     std::vector<double> outLeft = std::vector<double> (blockSize), outRight = std::vector<double> (blockSize);

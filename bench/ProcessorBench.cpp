@@ -142,7 +142,7 @@ struct ReverbCore
     {
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
-        refs.getSharedLfoTaps().prepare ((std::size_t) blockSize);
+        lfoTaps.prepare ((std::size_t) blockSize);
 
         juce::Random random (1);
         for (auto* channel : { &in1, &in2 })
@@ -156,14 +156,18 @@ struct ReverbCore
     void process() noexcept
     {
         const auto n = in1.size();
-        diffuser.process (in1.data(), in2.data(), DiffuserControls::atDefaultParameters(), wet1.data(), wet2.data(), n);
+        const auto controls = DiffuserControls::atDefaultParameters();
+        lfoTaps.compute (diffuser.getKernel(), diffuser.getLfoPhasor(), refs.getCosineTable(), controls.lfoRate,
+                         controls.lfoDepthMs, n);
+        diffuser.process (in1.data(), in2.data(), controls, wet1.data(), wet2.data(), n, &lfoTaps);
         tank.process (wet1.data(), wet2.data(), TankControls::atDefaultParameters(), wet1.data(), wet2.data(),
-                      estimate.data(), n);
+                      estimate.data(), n, &lfoTaps);
     }
 
     ReverbDataRefs refs;
     gen_02 diffuser { refs };
     gen_01 tank { refs };
+    LfoTapBlock lfoTaps;
     std::vector<double> in1, in2, wet1, wet2, estimate;
 };
 

@@ -2,7 +2,7 @@
 // Run with --benchmark_repetitions=N --benchmark_report_aggregates_only=true and read the medians.
 
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 #include "reverb/ScopedFlushDenormals.h"
 #include "reverb/gen_01.h"
 #include "reverb/gen_02.h"
@@ -40,16 +40,20 @@ struct BlockBuffers
     std::vector<double> out3 = std::vector<double> (blockSize);
 };
 
-void runDiffuser (gen_02& diffuser, BlockBuffers& b)
+/// The diffuser, on the LFO taps it computes for both blocks first as the patch does, or on none.
+void runDiffuser (gen_02& diffuser, BlockBuffers& b, LfoTapBlock* taps, const CosineTable& table)
 {
-    diffuser.process (b.in1.data(), b.in2.data(), DiffuserControls::atDefaultParameters(), b.mid1.data(),
-                      b.mid2.data(), blockSize);
+    const auto controls = DiffuserControls::atDefaultParameters();
+    if (taps != nullptr)
+        taps->compute (diffuser.getKernel(), diffuser.getLfoPhasor(), table, controls.lfoRate, controls.lfoDepthMs,
+                       blockSize);
+    diffuser.process (b.in1.data(), b.in2.data(), controls, b.mid1.data(), b.mid2.data(), blockSize, taps);
 }
 
-void runTank (gen_01& tank, BlockBuffers& b)
+void runTank (gen_01& tank, BlockBuffers& b, const LfoTapBlock* taps)
 {
     tank.process (b.mid1.data(), b.mid2.data(), TankControls::atDefaultParameters(), b.out1.data(), b.out2.data(),
-                  b.out3.data(), blockSize);
+                  b.out3.data(), blockSize, taps);
 }
 
 void reportPerSample (benchmark::State& state)
@@ -67,17 +71,22 @@ struct Blocks
         tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, true);
         tank.dspSetup (sampleRate, true);
-        refs.getSharedLfoTaps().prepare (blockSize);
+        lfoTaps.prepare (blockSize);
         for (int i = 0; i < 200; ++i)
-        {
-            runDiffuser (diffuser, buffers);
-            runTank (tank, buffers);
-        }
+            runBoth();
+    }
+
+    /// Both blocks as the patch runs them.
+    void runBoth() noexcept
+    {
+        runDiffuser (diffuser, buffers, &lfoTaps, refs.getCosineTable());
+        runTank (tank, buffers, &lfoTaps);
     }
 
     ReverbDataRefs refs;
     gen_02 diffuser { refs };
     gen_01 tank { refs };
+    LfoTapBlock lfoTaps;
     BlockBuffers buffers;
 };
 
@@ -102,21 +111,17 @@ void benchmarkBlocks (benchmark::State& state, Render render)
 
 void BM_Diffuser (benchmark::State& state)
 {
-    benchmarkBlocks (state, [] (Blocks& b) { runDiffuser (b.diffuser, b.buffers); });
+    benchmarkBlocks (state, [] (Blocks& b) { runDiffuser (b.diffuser, b.buffers, nullptr, b.refs.getCosineTable()); });
 }
 
 void BM_Tank (benchmark::State& state)
 {
-    benchmarkBlocks (state, [] (Blocks& b) { runTank (b.tank, b.buffers); });
+    benchmarkBlocks (state, [] (Blocks& b) { runTank (b.tank, b.buffers, nullptr); });
 }
 
 void BM_DiffuserAndTank (benchmark::State& state)
 {
-    benchmarkBlocks (state, [] (Blocks& b)
-    {
-        runDiffuser (b.diffuser, b.buffers);
-        runTank (b.tank, b.buffers);
-    });
+    benchmarkBlocks (state, [] (Blocks& b) { b.runBoth(); });
 }
 
 void BM_DataRefMemory (benchmark::State& state)

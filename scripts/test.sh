@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Halcyra and runs every test: the Release suites (core, plug-in, editor under
-# Xvfb, host-level tests and Steinberg's validator on the bundle), then the core cross-built for Windows
-# under Wine, the sanitizer builds and the fuzzers. At the end (also after a failure) it prints each
-# stage's wall and CPU time.
+# Sets up the machine, builds Halcyra and runs every test: a check that the kernel objects share no
+# function, the Release suites (core, plug-in, editor under Xvfb, host-level tests and Steinberg's validator
+# on the bundle), then the core cross-built for Windows under Wine, the sanitizer builds and the fuzzers.
+# At the end (also after a failure) it prints each stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
-#   HALCYRA_QUICK=1 scripts/test.sh   the Release suites only
+#   HALCYRA_QUICK=1 scripts/test.sh   the kernel-symbol check and the Release suites only
 #   HALCYRA_FUZZ_SECONDS=600 scripts/test.sh   fuzz each target for 10 minutes (default 60 s, 0 replays only)
 #   HALCYRA_STRESS_SECONDS=300 scripts/test.sh  run each stress test for 5 minutes (default 20 s)
 #   HALCYRA_JOBS=2 scripts/test.sh   build with two jobs (default: one per core, memory permitting)
@@ -33,6 +33,12 @@ configure_build_test() {
     stage "$name: test" ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --timeout 900 ${selection[@]+"${selection[@]}"}
 }
 
+# No function may be shared between the AVX2 and the baseline kernel objects (unoptimised builds with gcc
+# and clang, seconds each).
+stage "kernel symbols: check" env HALCYRA_JOBS="$jobs" scripts/check-kernel-symbols.sh "$build_root/kernel-symbols"
+stage "kernel symbols: check with clang" env HALCYRA_JOBS="$jobs" CC=clang CXX=clang++ \
+    scripts/check-kernel-symbols.sh "$build_root/kernel-symbols-clang"
+
 configure_build_test release -DCMAKE_BUILD_TYPE=Release
 
 if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
@@ -40,6 +46,9 @@ if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
     stage "windows-core: build and test" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" \
         scripts/test-windows-core.sh
 
+    # The reverb core's lane types in the portable forms that CPUs other than x86-64 build.
+    configure_build_test portable -DCMAKE_BUILD_TYPE=Release -DHALCYRA_CORE_ONLY=ON -DHALCYRA_PORTABLE_LANES=ON \
+        -DHALCYRA_BUILD_BENCHMARKS=OFF
     configure_build_test asan "${asan_args[@]}"
     configure_build_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF
     scripts/fuzz.sh

@@ -2,7 +2,7 @@
 
 #include "BiquadDesigner.h"
 #include "reverb/BiquadSection.h"
-#include "reverb/DoublePair.h"
+#include "reverb/lanes/DoublePair.h"
 
 #include <cstddef>
 

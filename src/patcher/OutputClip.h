@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/DoublePair.h"
+#include "reverb/lanes/DoublePair.h"
 
 #include <algorithm>
 
@@ -16,12 +16,8 @@ inline double outputClip (double x) noexcept
 /// outputClip on both lanes, with the same results (NaN and signed zeros included).
 inline DoublePair outputClip (DoublePair x) noexcept
 {
-#if HALCYRA_DOUBLE_PAIR_SSE2
     // max and min return their second operand when the comparison fails, as std::max and std::min keep x.
-    return DoublePair (_mm_min_pd (_mm_set1_pd (1.0), _mm_max_pd (_mm_set1_pd (-1.0), x.lanes)));
-#else
-    return DoublePair (outputClip (x.first()), outputClip (x.second()));
-#endif
+    return min (DoublePair (1.0), max (DoublePair (-1.0), x));
 }
 
 } // namespace halcyra

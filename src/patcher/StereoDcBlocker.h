@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/DcBlocker.h"
-#include "reverb/DoublePair.h"
+#include "reverb/lanes/DoublePair.h"
 
 namespace halcyra
 {

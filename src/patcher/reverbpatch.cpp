@@ -106,7 +106,7 @@ void reverbpatch::prepareToProcess (double newSampleRate, std::size_t newMaxBloc
         zeroSignal.resize (newMaxBlockSize, 0.0);
         discardSignal.resize (newMaxBlockSize, 0.0);
     }
-    dataRefs.getSharedLfoTaps().prepare (newMaxBlockSize);
+    lfoTaps.prepare (newMaxBlockSize);
 
     bool changed = force;
     if (newSampleRate != sampleRate || newMaxBlockSize != maxBlockSize)

@@ -235,6 +235,10 @@ private:
     gen_01 tank;
     TankControls tankInputs;
 
+    // The LFO taps of the block, computed once from the diffuser's LFO for both blocks, which the routing
+    // gives the same rate and depth
+    LfoTapBlock lfoTaps;
+
     // DC blockers: A and B (left, right) after the pre low cut, C and D in front of the outputs
     StereoDcBlocker inputDcBlockers;
     StereoDcBlocker outputDcBlockers;

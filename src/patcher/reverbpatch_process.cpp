@@ -3,7 +3,7 @@
 #include "reverbpatch.h"
 
 #include "OutputClip.h"
-#include "reverb/DoublePair.h"
+#include "reverb/lanes/DoublePair.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -88,8 +88,10 @@ void reverbpatch::process (const SampleValue* const* inputs, std::size_t numInpu
     // memory.
     runInputStages (leftIn, rightIn, s1, s3, s0, s2);
 
-    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames);
-    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames);
+    lfoTaps.compute (diffuser.getKernel(), diffuser.getLfoPhasor(), dataRefs.getCosineTable(), diffuserInputs.lfoRate,
+                     diffuserInputs.lfoDepthMs, numFrames);
+    diffuser.process (s1, s3, diffuserInputs, s0, s2, numFrames, &lfoTaps);
+    tank.process (s0, s2, tankInputs, s3, s1, s4, numFrames, &lfoTaps);
     tailPeak = peakMagnitude (s3, s1, numFrames);
 
     // The estimate is reported one block later, through the same setter as any parameter change.

@@ -7,7 +7,7 @@
 #include "ReverbTail.h"
 
 #include <engine/CoreObject.h>
-#include <reverb/ConverterStage.h>
+#include <reverb/converter/ConverterStage.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/DataRef.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <cmath>
 #include <cstddef>
@@ -24,7 +24,7 @@ public:
 
     DataView& getView() noexcept { return view; }
     /// The entries, for the block kernels' own lookups.
-    const double* getData() const noexcept { return view.data; }
+    HALCYRA_LANE_GENERIC const double* getData() const noexcept { return view.data; }
 
     /// The 2^32 steps of one cycle of phase; an entry spans 2^18 of them.
     static constexpr double phaseSteps = 4294967296.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <cmath>
 
@@ -12,12 +12,12 @@ class DampingLowpass final
 {
 public:
     /// p = exp(-2 pi |cutoff| / sampleRate); 1 (hold) when the sample rate is 0.
-    static double coefficient (double cutoffHz, double sampleRate) noexcept
+    HALCYRA_LANE_GENERIC static double coefficient (double cutoffHz, double sampleRate) noexcept
     {
         return sampleRate != 0.0 ? std::exp (std::fabs (cutoffHz) * -6.283185307179586 / sampleRate) : 1.0;
     }
 
-    double process (double x, double p) noexcept
+    HALCYRA_LANE_GENERIC double process (double x, double p) noexcept
     {
         state = next (x, state, p);
         return state;
@@ -30,8 +30,8 @@ public:
         return x + (state - x) * p;
     }
 
-    double getState() const noexcept { return state; }
-    void setState (double newState) noexcept { state = newState; }
+    HALCYRA_LANE_GENERIC double getState() const noexcept { return state; }
+    HALCYRA_LANE_GENERIC void setState (double newState) noexcept { state = newState; }
 
 private:
     double state = 0.0;

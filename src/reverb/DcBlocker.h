@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 namespace halcyra
 {
@@ -31,9 +31,9 @@ public:
     }
 
     /// The previous input and output, for kernels that step the filter themselves.
-    double getLastInput() const noexcept { return x1; }
-    double getLastOutput() const noexcept { return y1; }
-    void setState (double lastInput, double lastOutput) noexcept
+    HALCYRA_LANE_GENERIC double getLastInput() const noexcept { return x1; }
+    HALCYRA_LANE_GENERIC double getLastOutput() const noexcept { return y1; }
+    HALCYRA_LANE_GENERIC void setState (double lastInput, double lastOutput) noexcept
     {
         x1 = lastInput;
         y1 = lastOutput;

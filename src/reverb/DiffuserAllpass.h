@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/GenDelay.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 namespace halcyra
 {

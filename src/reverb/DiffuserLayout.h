@@ -1,7 +1,6 @@
 #pragma once
 
-#include "reverb/DelayBounds.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/LfoTaps.h"
 
 #include <array>
@@ -53,6 +52,15 @@ inline double delaySamples (const Tap& tap, const LfoTaps& taps, double o, doubl
     return delaySamples (tap, taps.ms[tap.phaseIndex], o, sampleRate);
 }
 
+constexpr double shortestNominalMs() noexcept
+{
+    double shortest = chainATaps[0].nominalMs;
+    for (const auto* chain : { &chainATaps, &chainBTaps })
+        for (const auto& tap : *chain)
+            shortest = tap.nominalMs < shortest ? tap.nominalMs : shortest;
+    return shortest;
+}
+
 constexpr double longestNominalMs() noexcept
 {
     double longest = chainATaps[0].nominalMs;
@@ -60,31 +68,6 @@ constexpr double longestNominalMs() noexcept
         for (const auto& tap : *chain)
             longest = tap.nominalMs > longest ? tap.nominalMs : longest;
     return longest;
-}
-
-/** Whether no all-pass delay of a block exceeds maxDelay samples, known before the block starts: the size
-    slews monotonically from `sizeNow` to `sizeTarget` and a tap adds 0 to depth ms, so no delay passes the
-    longest line's length at the larger of the two plus the depth. False for NaN or infinite controls and for
-    negative sizes or depths. With the lower bound of the same block this lets the runs read with
-    ProvenDelays.
-*/
-HALCYRA_LANE_GENERIC bool blockDelaysWithinLines (double sizeNow, double sizeTarget, double depthMs, double sampleRate,
-                                                  double maxDelay) noexcept
-{
-    return controlsBoundDelays (sizeNow, sizeTarget, depthMs)
-        && longestBlockDelay (longestNominalMs(), sizeNow, sizeTarget, depthMs, sampleRate * 0.001) <= maxDelay;
-}
-
-/** Whether no pre-delay of a block exceeds maxDelay samples: it slews monotonically from `preDelayNow` to
-    `preDelayTarget` ms, unmodulated, like a line of 1 ms at a size of that many ms. False for NaN, infinite
-    or negative pre-delays. With each run's own check of at least three samples, the pre-delay's run reads
-    may then take ProvenDelays too.
-*/
-HALCYRA_LANE_GENERIC bool blockPreDelaysWithinLine (double preDelayNow, double preDelayTarget, double sampleRate,
-                                                    double maxDelay) noexcept
-{
-    return controlsBoundDelays (preDelayNow, preDelayTarget, 0.0)
-        && longestBlockDelay (1.0, preDelayNow, preDelayTarget, 0.0, sampleRate * 0.001) <= maxDelay;
 }
 
 } // namespace halcyra::diffuser

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ class BasicFirstOrderAllpass final
 {
 public:
     BasicFirstOrderAllpass() noexcept = default;
-    explicit BasicFirstOrderAllpass (T initialState) noexcept : state (initialState) {}
+    HALCYRA_LANE_GENERIC explicit BasicFirstOrderAllpass (T initialState) noexcept : state (initialState) {}
 
     /** a = (sin w - 1) / cos w with w = 2 pi f / sampleRate, clamped to [-1, 1]; 0 when cos w = 0 and
         -1 (the value at w = 0) when the sample rate is 0.
@@ -36,7 +36,7 @@ public:
         return y;
     }
 
-    T getState() const noexcept { return state; }
+    HALCYRA_LANE_GENERIC T getState() const noexcept { return state; }
 
 private:
     T state { 0.0 };

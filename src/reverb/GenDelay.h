@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/DataRef.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -67,7 +67,7 @@ public:
     }
 
     /// The delay as read() uses it: within [1, maxDelay], NaN taken as 1.
-    static double clampDelay (double delay, double maxDelay) noexcept
+    HALCYRA_LANE_GENERIC static double clampDelay (double delay, double maxDelay) noexcept
     {
         return std::min (maxDelay, std::max (1.0, delay));
     }
@@ -90,7 +90,7 @@ public:
         double fraction;
     };
 
-    static ReadPosition positionOf (std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept
+    HALCYRA_LANE_GENERIC static ReadPosition positionOf (std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept
     {
         // Always positive, so truncation is floor.
         const double position = static_cast<double> (readIndex + mask + 1) - clampDelay (delay, maxDelay);
@@ -121,7 +121,7 @@ public:
     }
 
     /// Writes x at index, and into the mirror past the end when it is one of the first three frames.
-    static void store (double* data, std::int64_t index, std::int32_t mask, double x) noexcept
+    HALCYRA_LANE_GENERIC static void store (double* data, std::int64_t index, std::int32_t mask, double x) noexcept
     {
         data[index] = x;
         if (index < mirrorFrames)
@@ -136,7 +136,7 @@ public:
         them in its own caches, and among several, fetching them ahead as well gained little for what it
         cost in instructions.
     */
-    static void prefetch (const double* data, std::int64_t ring, std::int32_t mask) noexcept
+    HALCYRA_LANE_GENERIC static void prefetch (const double* data, std::int64_t ring, std::int32_t mask) noexcept
     {
         prefetchFrame (data + ((ring + prefetchAhead) & mask));
     }
@@ -145,10 +145,10 @@ public:
     static constexpr std::int64_t prefetchAhead = 16;
 
     /// Raw access for the block kernels: storage (nullptr before any exists) and ring position.
-    double* getData() const noexcept { return view.data; }
-    std::int32_t getMask() const noexcept { return mask; }
+    HALCYRA_LANE_GENERIC double* getData() const noexcept { return view.data; }
+    HALCYRA_LANE_GENERIC std::int32_t getMask() const noexcept { return mask; }
     /// Moves the line to where a kernel left the shared ring; `written` when it stored a sample.
-    void moveTo (std::int64_t newReadIndex, std::int64_t lastWriteIndex, bool written) noexcept
+    HALCYRA_LANE_GENERIC void moveTo (std::int64_t newReadIndex, std::int64_t lastWriteIndex, bool written) noexcept
     {
         readIndex = newReadIndex;
         if (written)
@@ -159,16 +159,16 @@ public:
     DataView& getView() noexcept { return view; }
     std::size_t getStorageIndex() const noexcept { return storage.getIndex(); }
 
-    std::uint64_t getMaxDelay() const noexcept { return maxDelay; }
+    HALCYRA_LANE_GENERIC std::uint64_t getMaxDelay() const noexcept { return maxDelay; }
     std::size_t getLength() const noexcept { return static_cast<std::size_t> (mask) + 1; }
-    std::int64_t getReadIndex() const noexcept { return readIndex; }
+    HALCYRA_LANE_GENERIC std::int64_t getReadIndex() const noexcept { return readIndex; }
 
 private:
-    static void prefetchFrame (const double* frame) noexcept
+    HALCYRA_LANE_GENERIC static void prefetchFrame (const double* frame) noexcept
     {
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-        // Not __builtin_prefetch (nor _mm_prefetch, which is made of it): gcc 12 silently drops it from the
-        // block kernels.
+        // Not __builtin_prefetch (nor _mm_prefetch, which is made of it): gcc 12.2 silently dropped it from the
+        // block kernels (seen December 2026).
         asm volatile ("prefetcht0 %0" : : "m" (*frame));
 #elif defined(__GNUC__) || defined(__clang__)
         __builtin_prefetch (frame);

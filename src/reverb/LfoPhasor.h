@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/lanes/LaneGeneric.h"
+
 #include <cstddef>
 
 namespace halcyra
@@ -13,7 +15,7 @@ public:
     void setSampleRate (double sampleRate) noexcept { invSampleRate = sampleRate != 0.0 ? 1.0 / sampleRate : 0.0; }
 
     /// The phase for the current sample; wraps the stored phase once in each direction, then advances it.
-    double advance (double rateHz) noexcept
+    HALCYRA_LANE_GENERIC double advance (double rateHz) noexcept
     {
         const double m = wrapped (phase);
         phase = m + rateHz * invSampleRate;
@@ -24,7 +26,7 @@ public:
         lie in [0, 1], as they do but near a wrap, the steps go without their wrap tests.
     */
     template <std::size_t count>
-    void advanceRun (double rateHz, double (&phases)[count]) noexcept
+    HALCYRA_LANE_GENERIC void advanceRun (double rateHz, double (&phases)[count]) noexcept
     {
         const double step = rateHz * invSampleRate;
         phases[0] = wrapped (phase);
@@ -48,12 +50,12 @@ public:
             phase = wrapped (phase) + step;
     }
 
-    double getPhase() const noexcept { return phase; }
+    HALCYRA_LANE_GENERIC double getPhase() const noexcept { return phase; }
     /// The phase step per sample for a rate of 1 Hz.
-    double getInvSampleRate() const noexcept { return invSampleRate; }
+    HALCYRA_LANE_GENERIC double getInvSampleRate() const noexcept { return invSampleRate; }
 
 private:
-    static double wrapped (double m) noexcept
+    HALCYRA_LANE_GENERIC static double wrapped (double m) noexcept
     {
         if (m < 0.0)
             m += 1.0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <array>
 #include <cstddef>

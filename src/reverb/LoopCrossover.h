@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/FirstOrderAllpass.h"
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/TptLowpass.h"
 
 namespace halcyra
@@ -28,7 +28,7 @@ public:
 
     /// Two crossovers on doubles side by side, as the two lanes of a pair type.
     template <class Single>
-    BasicLoopCrossover (const BasicLoopCrossover<Single>& first, const BasicLoopCrossover<Single>& second) noexcept
+    HALCYRA_LANE_GENERIC BasicLoopCrossover (const BasicLoopCrossover<Single>& first, const BasicLoopCrossover<Single>& second) noexcept
         : allpass (T (first.allpass.getState(), second.allpass.getState())),
           lowpass1 (T (first.lowpass1.getState(), second.lowpass1.getState())),
           lowpass2 (T (first.lowpass2.getState(), second.lowpass2.getState()))
@@ -37,12 +37,11 @@ public:
 
     /// Takes the state of one lane of crossovers side by side: the first, or the second.
     template <class Pair>
-    void takeLane (const BasicLoopCrossover<Pair>& pair, bool second) noexcept
+    HALCYRA_LANE_GENERIC void takeLane (const BasicLoopCrossover<Pair>& pair, bool second) noexcept
     {
-        const auto lane = [second] (Pair x) { return second ? x.second() : x.first(); };
-        allpass = BasicFirstOrderAllpass<T> (lane (pair.allpass.getState()));
-        lowpass1 = BasicTptLowpass<T> (lane (pair.lowpass1.getState()));
-        lowpass2 = BasicTptLowpass<T> (lane (pair.lowpass2.getState()));
+        allpass = BasicFirstOrderAllpass<T> (laneOf (pair.allpass.getState(), second));
+        lowpass1 = BasicTptLowpass<T> (laneOf (pair.lowpass1.getState(), second));
+        lowpass2 = BasicTptLowpass<T> (laneOf (pair.lowpass2.getState(), second));
     }
 
     /// The coefficients at a crossover frequency clamped to [0, sampleRate / 4].
@@ -65,6 +64,12 @@ public:
 private:
     template <class>
     friend class BasicLoopCrossover;
+
+    template <class Pair>
+    HALCYRA_LANE_GENERIC static double laneOf (Pair x, bool second) noexcept
+    {
+        return second ? x.second() : x.first();
+    }
 
     BasicFirstOrderAllpass<T> allpass;
     BasicTptLowpass<T> lowpass1, lowpass2;

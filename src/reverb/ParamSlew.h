@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/lanes/LaneGeneric.h"
+
 namespace halcyra
 {
 
@@ -7,7 +9,7 @@ namespace halcyra
 class ParamSlew final
 {
 public:
-    double next (double target, double coefficient) noexcept
+    HALCYRA_LANE_GENERIC double next (double target, double coefficient) noexcept
     {
         value = step (value, target, coefficient);
         return value;
@@ -16,15 +18,15 @@ public:
     /** Whether the value has come to rest on its way to target: the step rounds back to it, so every
         further step with the same target and coefficient leaves it there.
     */
-    bool isSettled (double target, double coefficient) const noexcept { return step (value, target, coefficient) == value; }
+    HALCYRA_LANE_GENERIC bool isSettled (double target, double coefficient) const noexcept { return step (value, target, coefficient) == value; }
 
-    double getValue() const noexcept { return value; }
+    HALCYRA_LANE_GENERIC double getValue() const noexcept { return value; }
 
     /// Takes the value at once, as if it had been smoothed there.
     void jumpTo (double target) noexcept { value = target; }
 
 private:
-    static double step (double value, double target, double coefficient) noexcept
+    HALCYRA_LANE_GENERIC static double step (double value, double target, double coefficient) noexcept
     {
         return value + (target - value) * coefficient;
     }

@@ -4,7 +4,6 @@
 #include "reverb/DataRef.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LargePageBuffer.h"
-#include "reverb/SharedLfoTaps.h"
 
 #include <array>
 #include <cstddef>
@@ -75,10 +74,7 @@ public:
     */
     void setUpLine (GenDelay& line, double sampleRate);
 
-    const CosineTable& getCosineTable() const noexcept { return cosineTable; }
-
-    /// The diffuser's last LFO taps, which the tank reuses where they are exactly its own.
-    SharedLfoTaps& getSharedLfoTaps() noexcept { return sharedLfoTaps; }
+    HALCYRA_LANE_GENERIC const CosineTable& getCosineTable() const noexcept { return cosineTable; }
 
     /// Bytes held by all 44 buffers.
     std::size_t getMemoryBytes() const noexcept;
@@ -97,7 +93,6 @@ private:
     std::array<DataView*, count> views {};
     DataRefListener* listener = nullptr;
     CosineTable cosineTable;
-    SharedLfoTaps sharedLfoTaps;
     LargePageBuffer lines;
     std::size_t lineFrames = 0; // the longest line every delay ref has room for in `lines`
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reverb/GenDelay.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 namespace halcyra
 {
@@ -13,9 +14,23 @@ struct TankAllpass
     static double process (GenDelay& line, double x, double gain, double delay) noexcept
     {
         const double d = line.read (delay);
-        const double y = d - gain * x;
-        line.write (x + gain * y);
+        const double y = passed (d, x, gain);
+        line.write (stored (x, y, gain));
         return y;
+    }
+
+    /// What a section passes on, d - g x, on doubles or on lanes of them (no multiply-add: two roundings).
+    template <class T>
+    HALCYRA_LANE_GENERIC static T passed (T d, T x, T gain) noexcept
+    {
+        return d - gain * x;
+    }
+
+    /// What a section stores, x + g y, rounded as passed is.
+    template <class T>
+    HALCYRA_LANE_GENERIC static T stored (T x, T y, T gain) noexcept
+    {
+        return x + gain * y;
     }
 };
 

@@ -94,4 +94,26 @@ inline std::array<double, stepCount> stepDelays (const HalfLayout& layout, const
     return delays;
 }
 
+/// The shortest delay of a half at size 1 without modulation, in ms: a step's own length, or for an offset
+/// step the difference of its two lines.
+constexpr double shortestNominalMs (const HalfLayout& layout) noexcept
+{
+    double ms = layout.steps[0].nominalMs;
+    for (const auto& step : layout.steps)
+        ms = step.nominalMs < ms ? step.nominalMs : ms;
+    for (const auto& step : layout.offsetSteps)
+        ms = layout.steps.back().nominalMs - step.subtractedMs < ms ? layout.steps.back().nominalMs - step.subtractedMs : ms;
+    return ms;
+}
+
+/// The longest step of a half at size 1 without modulation, in ms. An offset step is shorter than its
+/// main all-pass: the delay it subtracts is not negative where the size and the depth are not.
+constexpr double longestNominalMs (const HalfLayout& layout) noexcept
+{
+    double ms = layout.steps[0].nominalMs;
+    for (const auto& step : layout.steps)
+        ms = step.nominalMs > ms ? step.nominalMs : ms;
+    return ms;
+}
+
 } // namespace halcyra::tank

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ class BasicTptLowpass final
 {
 public:
     BasicTptLowpass() noexcept = default;
-    explicit BasicTptLowpass (T initialState) noexcept : state (initialState) {}
+    HALCYRA_LANE_GENERIC explicit BasicTptLowpass (T initialState) noexcept : state (initialState) {}
 
     /// g = t / (t + 1) with t = tan(pi f / sampleRate); 0 when the sample rate is 0 or t + 1 = 0.
     static double coefficient (double cutoffHz, double sampleRate) noexcept
@@ -32,7 +32,7 @@ public:
         return y;
     }
 
-    T getState() const noexcept { return state; }
+    HALCYRA_LANE_GENERIC T getState() const noexcept { return state; }
 
 private:
     T state { 0.0 };

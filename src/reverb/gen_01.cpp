@@ -1,7 +1,7 @@
 #include "reverb/gen_01.h"
 
 #include "reverb/LfoTaps.h"
-#include "reverb/KernelDispatch.h"
+#include "reverb/kernels/KernelDispatch.h"
 #include "reverb/TankAllpass.h"
 #include "reverb/TankLayout.h"
 
@@ -116,12 +116,13 @@ gen_01::BlockCoefficients::BlockCoefficients (const Block& b, double sampleRate)
 }
 
 void gen_01::process (const double* in1, const double* in2, const TankControls& controls,
-                      double* out1, double* out2, double* out3, std::size_t n) noexcept
+                      double* out1, double* out2, double* out3, std::size_t n, const LfoTapBlock* lfoTaps) noexcept
 {
     if (n == 0)
         return;
 
-    const Block block { in1, in2, controls, out1, out2, out3, n };
+    const Block block { in1, in2, controls, out1, out2, out3, n,
+                        LfoTapBlock::serving (lfoTaps, kernel, n, phasor, controls.lfoRate, controls.lfoDepthMs) };
     dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
                     [&] (auto* lanes) { renderFast<LanesOf<decltype (lanes)>> (block); });
 }

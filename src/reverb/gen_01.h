@@ -6,7 +6,8 @@
 #include "reverb/LoopCrossover.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/LfoTapBlock.h"
+#include "reverb/kernels/ReverbKernel.h"
 #include "reverb/TankLayout.h"
 
 #include <array>
@@ -79,11 +80,15 @@ public:
     /** Renders n samples: out1 and out2 are the left and right wet signals, each within [-1, 1]; out3 the
         estimated reverb time in seconds for every sample. The controls hold for the whole block;
         feedback and bassMult are not clamped (the tanh bounds the loop). Allocates nothing. Outputs may
-        alias the inputs. The fast paths take the diffuser's LFO taps from the refs' SharedLfoTaps where
-        they are exactly the ones this block would compute.
+        alias the inputs. The fast paths take their LFO taps from `lfoTaps` where those serve the block
+        (LfoTapBlock::serving) and otherwise compute their own.
     */
     void process (const double* in1, const double* in2, const TankControls& controls,
-                  double* out1, double* out2, double* out3, std::size_t n) noexcept;
+                  double* out1, double* out2, double* out3, std::size_t n,
+                  const LfoTapBlock* lfoTaps = nullptr) noexcept;
+
+    /// The LFO's phasor as the next block starts from it.
+    const LfoPhasor& getLfoPhasor() const noexcept { return phasor; }
 
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -102,6 +107,7 @@ private:
         double* out2;
         double* out3;
         std::size_t n;
+        const LfoTapBlock* lfoTaps; ///< precomputed taps that serve this block, or nullptr
     };
 
     /// What every path computes once per block.
@@ -133,7 +139,7 @@ private:
     template <class Lanes>
     void renderFast (const Block& block) noexcept;
     bool linesShareOneRing() const noexcept;
-    double nextLeftSize (double target) noexcept
+    HALCYRA_LANE_GENERIC double nextLeftSize (double target) noexcept
     {
         // The left half shrinks a little faster than it grows; the right half follows at one rate.
         return leftSizeSlew.next (target, target > leftSizeSlew.getValue() ? tank::sizeRiseCoefficient

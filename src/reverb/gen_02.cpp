@@ -3,7 +3,7 @@
 #include "reverb/DiffuserAllpass.h"
 #include "reverb/DiffuserLayout.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/KernelDispatch.h"
+#include "reverb/kernels/KernelDispatch.h"
 
 #include <algorithm>
 
@@ -76,11 +76,10 @@ void gen_02::setKernel (ReverbKernel newKernel) noexcept
 }
 
 void gen_02::process (const double* in1, const double* in2, const DiffuserControls& controls,
-                      double* out1, double* out2, std::size_t n) noexcept
+                      double* out1, double* out2, std::size_t n, const LfoTapBlock* lfoTaps) noexcept
 {
-    // Only the fast paths record their taps for the tank.
-    refs.getSharedLfoTaps().forget();
-    const Block block { in1, in2, controls, out1, out2, n };
+    const Block block { in1, in2, controls, out1, out2, n,
+                        LfoTapBlock::serving (lfoTaps, kernel, n, phasor, controls.lfoRate, controls.lfoDepthMs) };
     dispatchKernel (kernel, linesShareOneRing(), [&] { renderReference (block); },
                     [&] (auto* lanes) { renderFast<LanesOf<decltype (lanes)>> (block); });
 }

@@ -6,7 +6,8 @@
 #include "reverb/LfoPhasor.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/ReverbDataRefs.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/LfoTapBlock.h"
+#include "reverb/kernels/ReverbKernel.h"
 
 #include <array>
 #include <cstddef>
@@ -76,10 +77,14 @@ public:
 
     /** Renders n samples. in1 and in2 are summed; out1 carries chain B (for the tank's left half) and
         out2 chain A (for its right half). Allocates nothing. Outputs may alias the inputs. The fast paths
-        leave the block's LFO taps in the refs' SharedLfoTaps for the tank.
+        take their LFO taps from `lfoTaps` where those serve the block (LfoTapBlock::serving) and otherwise
+        compute their own.
     */
     void process (const double* in1, const double* in2, const DiffuserControls& controls,
-                  double* out1, double* out2, std::size_t n) noexcept;
+                  double* out1, double* out2, std::size_t n, const LfoTapBlock* lfoTaps = nullptr) noexcept;
+
+    /// The LFO's phasor as the next block starts from it: what its LfoTapBlock is computed from.
+    const LfoPhasor& getLfoPhasor() const noexcept { return phasor; }
 
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -99,6 +104,7 @@ private:
         double* out1;
         double* out2;
         std::size_t n;
+        const LfoTapBlock* lfoTaps; ///< precomputed taps that serve this block, or nullptr
     };
 
     void renderReference (const Block& block) noexcept;

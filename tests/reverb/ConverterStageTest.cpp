@@ -1,4 +1,4 @@
-#include "reverb/ConverterStage.h"
+#include "reverb/converter/ConverterStage.h"
 
 #include <gtest/gtest.h>
 

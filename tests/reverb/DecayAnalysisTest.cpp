@@ -1,4 +1,4 @@
-#include "reverb/DecayAnalysis.h"
+#include "analysis/DecayAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "reverb/DiffuserLayout.h"
 #include "reverb/ParamSlew.h"
 #include "reverb/TankLayout.h"
-#include "reverb/gen_01Kernel.h"
+#include "reverb/kernels/DelayBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -110,11 +110,13 @@ TEST (DelayBounds, TankHalvesAgainstEverySampleOfTheirGlides)
                 const auto where = ::testing::Message() << "from " << g.from << " to " << g.to << ", depth " << g.depthMs
                                                         << ", room " << room;
                 const double longest = e.longest + room;
-                const bool withinLines = tank::blockDelaysAtMost (*layout, g.from, g.to, g.depthMs, samplesPerMs, longest);
+                const bool withinLines = blockDelaysAtMost (tank::longestNominalMs (*layout), g.from, g.to, g.depthMs,
+                                                            samplesPerMs, longest);
                 EXPECT_EQ (withinLines, room >= 2.5) << where;
 
                 const double shortest = e.shortest - room;
-                const bool above = tank::blockDelaysAbove (*layout, g.from, g.to, g.depthMs, samplesPerMs, shortest);
+                const bool above = blockDelaysAbove (tank::shortestNominalMs (*layout), g.from, g.to, g.depthMs,
+                                                     samplesPerMs, shortest);
                 if (above)
                 {
                     EXPECT_GT (e.shortest, shortest) << where;
@@ -133,25 +135,25 @@ TEST (DelayBounds, DiffuserLinesAgainstTheirGlides)
     {
         const auto e = diffuserExtremes (g.from, g.to, g.depthMs);
         for (double room : { -0.5, 0.0, 0.5, 2.5, 100.0 })
-            EXPECT_EQ (diffuser::blockDelaysWithinLines (g.from, g.to, g.depthMs, sampleRate, e.longest + room), room >= 2.5)
-                << "from " << g.from << " to " << g.to << ", depth " << g.depthMs << ", room " << room;
-    }
-}
-
-// The pre-delay glides with its own coefficient and no modulation, in ms: 0 to 500 from the patch, and
-// beyond the line's second.
-TEST (DelayBounds, DiffuserPreDelayAgainstItsGlides)
-{
-    constexpr std::pair<double, double> preDelayGlides[] = { { 0.0, 500.0 }, { 500.0, 0.0 }, { 250.0, 250.0 },
-                                                             { 900.0, 1500.0 }, { 1500.0, 900.0 } };
-    for (const auto& [from, to] : preDelayGlides)
-    {
-        Extremes e;
-        for (double ms : slewedValues (from, to, diffuser::preDelaySlewCoefficient, diffuser::preDelaySlewCoefficient))
-            e.take (ms * sampleRate * 0.001);
-        for (double room : { -0.5, 0.0, 0.5, 2.5, 100.0 })
-            EXPECT_EQ (diffuser::blockPreDelaysWithinLine (from, to, sampleRate, e.longest + room), room >= 2.5)
-                << "from " << from << " to " << to << " ms, room " << room;
+        {
+            const auto where = ::testing::Message() << "from " << g.from << " to " << g.to << ", depth " << g.depthMs
+                                                    << ", room " << room;
+            EXPECT_EQ (blockDelaysAtMost (diffuser::longestNominalMs(), g.from, g.to, g.depthMs, samplesPerMs,
+                                          e.longest + room),
+                       room >= 2.5)
+                << where;
+            // The lower bound takes the whole depth off, though a diffuser tap only adds: it only has to hold.
+            const bool above = blockDelaysAbove (diffuser::shortestNominalMs(), g.from, g.to, g.depthMs, samplesPerMs,
+                                                 e.shortest - room);
+            if (above)
+            {
+                EXPECT_GT (e.shortest, e.shortest - room) << where;
+            }
+            if (g.depthMs == 0.0 && g.from > 0.0 && g.to > 0.0)
+            {
+                EXPECT_EQ (above, room >= 2.5) << where;
+            }
+        }
     }
 }
 
@@ -168,13 +170,8 @@ TEST (DelayBounds, NoProofForNonFiniteOrNegativeControls)
     for (const auto& g : unbounded)
     {
         const auto where = ::testing::Message() << "from " << g.from << " to " << g.to << ", depth " << g.depthMs;
-        EXPECT_FALSE (tank::blockDelaysAtMost (tank::leftLayout, g.from, g.to, g.depthMs, samplesPerMs, lines)) << where;
-        EXPECT_FALSE (tank::blockDelaysAbove (tank::leftLayout, g.from, g.to, g.depthMs, samplesPerMs, 0.0)) << where;
-        EXPECT_FALSE (diffuser::blockDelaysWithinLines (g.from, g.to, g.depthMs, sampleRate, lines)) << where;
-        if (g.depthMs == 1.0)
-        {
-            EXPECT_FALSE (diffuser::blockPreDelaysWithinLine (g.from, g.to, sampleRate, lines)) << where;
-        }
+        EXPECT_FALSE (blockDelaysAtMost (1.0, g.from, g.to, g.depthMs, samplesPerMs, lines)) << where;
+        EXPECT_FALSE (blockDelaysAbove (1.0, g.from, g.to, g.depthMs, samplesPerMs, -lines)) << where;
     }
 }
 

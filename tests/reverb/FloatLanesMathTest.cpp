@@ -1,6 +1,6 @@
-#include "reverb/FloatLanes.h"
-#include "reverb/FloatLanesMath.h"
-#include "reverb/UniformLanes.h"
+#include "reverb/lanes/FloatLanes.h"
+#include "reverb/lanes/FloatLanesMath.h"
+#include "reverb/lanes/UniformLanes.h"
 
 #include <gtest/gtest.h>
 

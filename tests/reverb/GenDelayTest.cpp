@@ -168,9 +168,9 @@ TEST (LaneReads, EveryFormGivesTheSameBitsAndAgreesWithTheLine)
             double bases[4], oneLine[4], twoLines[4];
             for (int j = 0; j < 4; ++j)
                 bases[j] = static_cast<double> (((run.ring + j) & mask) + mask + 1);
-            lanes.readRun4 (storage[0].data(), run.delays, bases, mask, maxDelay, oneLine);
+            lanes.readRun4 (storage[0].data(), run.delays, bases, mask, maxDelay, oneLine, ClampedDelays());
             const double* const alternating[4] { storage[0].data(), storage[1].data(), storage[0].data(), storage[1].data() };
-            lanes.read4 (alternating, run.delays, bases, mask, maxDelay, twoLines);
+            lanes.read4 (alternating, run.delays, bases, mask, maxDelay, twoLines, ClampedDelays());
             const bool withinRange = std::all_of (std::begin (run.delays), std::end (run.delays),
                                                   [&] (double d) { return d >= 1.0 && d <= maxDelay; });
             if (withinRange)

@@ -1,13 +1,13 @@
 #include "LaneEntryPoints.h"
 
-#include "reverb/ReverbKernel.h"
-#include "reverb/ScalarLanes.h"
+#include "reverb/kernels/ReverbKernel.h"
+#include "reverb/lanes/ScalarLanes.h"
 
 #if HALCYRA_HAS_AVX2_KERNEL
- #include "reverb/Avx2Target.h"
+ #include "reverb/lanes/Avx2Target.h"
 
 HALCYRA_BEGIN_AVX2_TARGET
- #include "reverb/Avx2Lanes.h"
+ #include "reverb/lanes/Avx2Lanes.h"
 HALCYRA_END_AVX2_TARGET
 #endif
 
@@ -20,8 +20,16 @@ using Thousandths4 = void (*) (const double* x, double* out) noexcept;
 template <class Lanes>
 LaneEntryPoints entryPointsOf (const char* name, Thousandths4 thousandths4, bool dividesEveryDouble)
 {
-    return { name, &Lanes::read4, &Lanes::readRun4, &Lanes::read1, &Lanes::read4, &Lanes::readRun4, &Lanes::taps4,
-             &Lanes::tanh4, thousandths4, dividesEveryDouble };
+    return { name,
+             &Lanes::template read4<ClampedDelays>,
+             &Lanes::template readRun4<ClampedDelays>,
+             &Lanes::read1,
+             &Lanes::template read4<ProvenDelays>,
+             &Lanes::template readRun4<ProvenDelays>,
+             &Lanes::taps4,
+             &Lanes::tanh4,
+             thousandths4,
+             dividesEveryDouble };
 }
 
 // divide takes and returns its lanes' own quads: each wrapper is built for the CPU its lanes need. The

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/CosineTable.h"
-#include "reverb/DelayBounds.h"
+#include "reverb/kernels/DelayBounds.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,9 +16,9 @@ struct LaneEntryPoints
 {
     const char* name;
     void (*read4) (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                   double maxDelay, double* out) noexcept;
+                   double maxDelay, double* out, ClampedDelays) noexcept;
     void (*readRun4) (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                      double maxDelay, double* out) noexcept;
+                      double maxDelay, double* out, ClampedDelays) noexcept;
     double (*read1) (const double* line, std::int64_t readIndex, std::int32_t mask, double maxDelay, double delay) noexcept;
     /// read4 and readRun4 without the clamps, for delays within [1, maxDelay].
     void (*read4Proven) (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,

@@ -34,7 +34,6 @@ struct ReverbRig
 
     explicit ReverbRig (double sampleRate = 48000.0, ReverbKernel kernel = fastestKernel())
     {
-        refs.getSharedLfoTaps().prepare (maxBlockSize);
         diffuser.setKernel (kernel);
         tank.setKernel (kernel);
         diffuser.dspSetup (sampleRate, false);

@@ -5,7 +5,7 @@
 
 #include "ReverbTestRig.h"
 
-#include "reverb/DecayAnalysis.h"
+#include "analysis/DecayAnalysis.h"
 
 #include <gtest/gtest.h>
 

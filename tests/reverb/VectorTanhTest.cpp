@@ -1,7 +1,7 @@
 #include "LaneEntryPoints.h"
 
-#include "reverb/DoublePair.h"
-#include "reverb/VectorTanh.h"
+#include "reverb/lanes/DoublePair.h"
+#include "reverb/lanes/VectorTanh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "render/ImpulseAnalysis.h"
 
-#include <reverb/DecayAnalysis.h>
+#include <analysis/DecayAnalysis.h>
 
 #include <cmath>
 #include <iomanip>

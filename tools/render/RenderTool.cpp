@@ -11,10 +11,10 @@
 #include "render/ProgressBar.h"
 #include "render/TestSignal.h"
 
+#include <analysis/DecayAnalysis.h>
 #include <plugin/FactoryPresets.h>
 #include <plugin/ParameterLookup.h>
 #include <presets/Vst3PresetFile.h>
-#include <reverb/DecayAnalysis.h>
 
 #include <memory>
 

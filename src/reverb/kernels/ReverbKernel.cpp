@@ -1,4 +1,4 @@
-#include "reverb/ReverbKernel.h"
+#include "reverb/kernels/ReverbKernel.h"
 
 #if HALCYRA_HAS_AVX2_KERNEL && defined(_MSC_VER) && ! defined(__clang__)
  #include <intrin.h>

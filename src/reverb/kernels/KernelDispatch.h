@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reverb/ReverbKernel.h"
-#include "reverb/ScalarLanes.h"
+#include "reverb/kernels/ReverbKernel.h"
+#include "reverb/lanes/ScalarLanes.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
-#include "reverb/ConverterStage.h"
+#include "reverb/converter/ConverterStage.h"
 
-#include "reverb/FloatLanes.h"
-#include "reverb/FloatLanesMath.h"
+#include "reverb/lanes/FloatLanes.h"
+#include "reverb/lanes/FloatLanesMath.h"
 
 #include <algorithm>
 #include <cmath>

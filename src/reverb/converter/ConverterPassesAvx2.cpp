@@ -1,19 +1,19 @@
 // The converter stage's passes across samples with eight lanes per AVX2 vector.
 
-#include "reverb/ConverterPasses.h"
-#include "reverb/ReverbKernel.h"
+#include "reverb/converter/ConverterPasses.h"
+#include "reverb/kernels/ReverbKernel.h"
 
 #if HALCYRA_HAS_AVX2_KERNEL
 
- #include "reverb/Avx2Target.h"
- #include "reverb/UniformState.h"
+ #include "reverb/lanes/Avx2Target.h"
+ #include "reverb/lanes/UniformState.h"
 
  #include <cmath>
 
 HALCYRA_BEGIN_AVX2_TARGET
 
- #include "reverb/Avx2FloatLanes.h"
- #include "reverb/ConverterLanePasses.h"
+ #include "reverb/lanes/Avx2FloatLanes.h"
+ #include "reverb/converter/ConverterLanePasses.h"
 
 namespace halcyra
 {

@@ -1,12 +1,19 @@
 #pragma once
 
-// The tank's shared-ring loop. Templates only: each kernel translation unit instantiates it with its own
-// Lanes, under its own code-generation options.
+// The tank's shared-ring loop, compiled once per kernel target: each kernel translation unit instantiates
+// it with its own Lanes, under its own code-generation options, and names its target's namespace, where the
+// helpers live. A helper left out of line (as without optimisation) is then a symbol of that unit's own, and
+// the linker never hands one kernel the other's code.
+#ifndef HALCYRA_KERNEL_TARGET
+ #error "Define HALCYRA_KERNEL_TARGET, the namespace of this translation unit's kernel target, first"
+#endif
 
-#include "reverb/DelayBounds.h"
-#include "reverb/DoublePair.h"
-#include "reverb/SampleRuns.h"
-#include "reverb/SharedLfoTaps.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/DoublePair.h"
+#include "reverb/kernels/SampleRuns.h"
+#include "reverb/kernels/LfoTapSteps.h"
+#include "reverb/kernels/SharedRing.h"
+#include "reverb/TankAllpass.h"
 #include "reverb/TankLayout.h"
 #include "reverb/gen_01.h"
 
@@ -16,7 +23,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace halcyra::tank
+namespace halcyra::tank::HALCYRA_KERNEL_TARGET
 {
 
 /// Whether the halves step alike: the same kinds, lines, gains and taps in the same order.
@@ -44,9 +51,7 @@ static_assert (halvesStepAlike());
 
 constexpr std::size_t chainSteps = leftLayout.steps.size();
 
-/// Samples rendered together: their lengths, taps and reads side by side, their chains one after another.
-constexpr std::size_t runLength = 4;
-// A run's taps may be the diffuser's, recorded step for step.
+// A run takes one step of the LFO taps.
 static_assert (runLength == LfoTapRun::length);
 
 template <std::size_t s>
@@ -77,20 +82,13 @@ constexpr std::size_t tapOf (std::size_t s) noexcept
 constexpr std::size_t pairedSlots = 2 * stepCount + 2;
 constexpr std::size_t usedSlots = 2 * stepCount;
 
-/// forEachIndex's expansion.
-template <class F, std::size_t... K>
-void unrolled (F&& f, std::index_sequence<K...>) noexcept
+/// What an advance leaves for the samples it stepped (one per lane): the left half's sizes, for the
+/// reverb-time estimate, and every slot's delay in samples.
+struct Step
 {
-    (f (std::integral_constant<std::size_t, K>()), ...);
-}
-
-/// Calls f (std::integral_constant<std::size_t, k>()) for k = 0 to n - 1 in order: straight code with
-/// every slot, step and tap a constant.
-template <std::size_t n, class F>
-void forEachIndex (F&& f) noexcept
-{
-    unrolled (f, std::make_index_sequence<n>());
-}
+    double leftSizes[runLength];
+    double delays[usedSlots][runLength];
+};
 
 /// Both halves' lines, interleaved as the slots are (the last pair repeats the one before).
 struct PairedLines
@@ -213,8 +211,8 @@ V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
         if constexpr (isAllpassStep<s>)
         {
             const V gain (allpassGain<s>);
-            const auto y = read (step) - gain * x;
-            store (step, x + gain * y);
+            const auto y = TankAllpass::passed (read (step), x, gain);
+            store (step, TankAllpass::stored (x, y, gain));
             x = y;
         }
         else
@@ -227,91 +225,7 @@ V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
     return x;
 }
 
-/// A run may read before it writes where every delay is longer than this, in samples.
-constexpr double shortestRunDelay = static_cast<double> (runLength + 2);
-
-/// The shortest delay of a half at size 1 without modulation, in ms: a step's own length, or for an offset
-/// step the difference of its two lines.
-constexpr double shortestNominalMs (const HalfLayout& layout) noexcept
-{
-    double ms = layout.steps[0].nominalMs;
-    for (const auto& step : layout.steps)
-        ms = step.nominalMs < ms ? step.nominalMs : ms;
-    for (const auto& step : layout.offsetSteps)
-        ms = layout.steps.back().nominalMs - step.subtractedMs < ms ? layout.steps.back().nominalMs - step.subtractedMs : ms;
-    return ms;
-}
-
-/** Whether every delay of a half stays above `shortest` samples for a whole block, whatever its taps do:
-    its size slews monotonically from `from` toward `to`, so never below the smaller, and every tap lies
-    within [0, depthMs] (so an offset step's two taps differ by depthMs at most). False where any of them
-    is not finite, or the size or the depth is below 0.
-*/
-inline bool blockDelaysAbove (const HalfLayout& layout, double from, double to, double depthMs, double samplesPerMs,
-                              double shortest) noexcept
-{
-    if (! controlsBoundDelays (from, to, depthMs))
-        return false;
-    // A sample to spare for the roundings of the delays themselves.
-    return (shortestNominalMs (layout) * std::min (from, to) - depthMs) * samplesPerMs > shortest + 1.0;
-}
-
-/// The longest step of a half at size 1 without modulation, in ms. An offset step is shorter than its
-/// main all-pass: the delay it subtracts is not negative where the size and the depth are not.
-constexpr double longestNominalMs (const HalfLayout& layout) noexcept
-{
-    double ms = layout.steps[0].nominalMs;
-    for (const auto& step : layout.steps)
-        ms = step.nominalMs > ms ? step.nominalMs : ms;
-    return ms;
-}
-
-/// Whether no delay of a half exceeds `longest` samples for a whole block, under blockDelaysAbove's
-/// conditions: the longest step at the larger of the sizes, plus the whole depth.
-inline bool blockDelaysAtMost (const HalfLayout& layout, double from, double to, double depthMs, double samplesPerMs,
-                               double longest) noexcept
-{
-    return controlsBoundDelays (from, to, depthMs)
-        && longestBlockDelay (longestNominalMs (layout), from, to, depthMs, samplesPerMs) <= longest;
-}
-
-/// Where the kernel keeps its view of the lines: their storage by slot and the shared ring.
-struct Rings
-{
-    PairedLines lines;
-    std::int32_t mask;
-    double maxDelay;
-    std::int64_t ring;
-
-    /// The ring position `ahead` samples on, and the base GenDelay::interpolate reads from there.
-    std::int64_t positionAhead (std::size_t ahead) const noexcept { return (ring + static_cast<std::int64_t> (ahead)) & mask; }
-    double baseAhead (std::size_t ahead) const noexcept { return static_cast<double> (positionAhead (ahead) + mask + 1); }
-
-    /// Whether the longest delay leaves room for runs: above their shortest delay, and within the ring.
-    bool maxDelaySuitsRuns() const noexcept { return maxDelay > shortestRunDelay && maxDelay <= mask; }
-
-    /** Whether a run may read all its samples before writing any, without the reads' clamps: a delay above
-        j + 3 keeps every frame a read of sample j touches clear of the frames samples 0 to j write, and one
-        below the longest (so within the ring) keeps it clear of their copies a ring earlier; between the
-        two, the clamps would change nothing. False for NaN delays.
-    */
-    template <class Quad>
-    bool runReadsOnlyOlderSamples (const double (&delays)[usedSlots][runLength]) const noexcept
-    {
-        bool clear = maxDelaySuitsRuns();
-        const Quad longest (maxDelay);
-        forEachIndex<usedSlots> ([&] (auto slot)
-        {
-            const auto delay = Quad::load (delays[slot]);
-            // The difference is above 0 exactly where the delay is below the longest.
-            clear &= allAbove (delay, shortestRunDelay);
-            clear &= allAbove (longest - delay, 0.0);
-        });
-        return clear;
-    }
-};
-
-} // namespace halcyra::tank
+} // namespace halcyra::tank::HALCYRA_KERNEL_TARGET
 
 namespace halcyra
 {
@@ -320,13 +234,15 @@ template <class Lanes>
 HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 {
     using namespace tank;
+    using namespace tank::HALCYRA_KERNEL_TARGET;
     using Quad = typename Lanes::Quad;
     const BlockCoefficients c (b, sampleRate);
     const auto& table = refs.getCosineTable();
     const double reverbTimePerSize = c.logLoopGain != 0.0 ? 0.45 * -3.0 / c.logLoopGain : 0.0;
 
-    Rings r { PairedLines (left.lines, right.lines), left.lines[0].getMask(),
-              static_cast<double> (left.lines[0].getMaxDelay()), left.lines[0].getReadIndex() };
+    const PairedLines lines (left.lines, right.lines);
+    SharedRing ring { left.lines[0].getMask(), static_cast<double> (left.lines[0].getMaxDelay()),
+                      left.lines[0].getReadIndex() };
 
     // The halves' filters side by side, left in the first lane.
     BasicLoopCrossover<DoublePair> crossovers (left.crossover, right.crossover);
@@ -338,38 +254,32 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     const double leftCoefficient = b.c.size > leftSizeSlew.getValue() ? sizeRiseCoefficient : leftSizeFallCoefficient;
     const bool sizesSettled = leftSizeSlew.isSettled (b.c.size, leftCoefficient)
                            && rightSizeSlew.isSettled (b.c.size, sizeRiseCoefficient);
-    double leftSizes[runLength] {}, rightSizes[runLength] {};
+    Step step;
+    double rightSizes[runLength] {};
     double sizedMs[usedSlots][runLength] {};
+    std::fill_n (step.leftSizes, runLength, 0.0);
     if (sizesSettled)
     {
-        std::fill_n (leftSizes, runLength, leftSizeSlew.getValue());
+        std::fill_n (step.leftSizes, runLength, leftSizeSlew.getValue());
         sizedLengths (Quad (leftSizeSlew.getValue()), Quad (rightSizeSlew.getValue()), sizedMs);
     }
-    // The diffuser's taps where they are exactly the ones this block would compute; then the phasor goes
-    // where its own advance would have taken it.
-    auto& shared = refs.getSharedLfoTaps();
-    const LfoTapRun* sharedTaps = shared.find (SharedLfoTaps::Stamp::of (phasor, b.c.lfoRate, b.c.lfoDepthMs, b.n, kernel));
-    const bool tapsShared = sharedTaps != nullptr;
-    LfoTapRun ownTaps;
+    LfoTapSteps<Lanes> tapSteps (b.lfoTaps);
 
-    double delays[usedSlots][runLength];
-    const auto advance = [&] (std::size_t, std::size_t count)
+    // The state every sample advances (renderReference's size slews, phasor and taps) and every slot's
+    // delay (its stepDelays), for `count` samples.
+    const auto advance = [&] (Step& current, std::size_t, std::size_t count)
     {
         if (! sizesSettled)
         {
             for (std::size_t j = 0; j < count; ++j)
             {
-                leftSizes[j] = nextLeftSize (b.c.size);
+                current.leftSizes[j] = nextLeftSize (b.c.size);
                 rightSizes[j] = rightSizeSlew.next (b.c.size, sizeRiseCoefficient);
             }
-            sizedLengths (Quad::load (leftSizes), Quad::load (rightSizes), sizedMs);
+            sizedLengths (Quad::load (current.leftSizes), Quad::load (rightSizes), sizedMs);
         }
-        const LfoTapRun* taps = &ownTaps;
-        if (tapsShared)
-            taps = sharedTaps++;
-        else
-            ownTaps.advance<Lanes> (phasor, table, b.c.lfoRate, b.c.lfoDepthMs, count);
-        runDelays<Lanes, Quad> (taps->ms, sizedMs, sampleRate, delays);
+        const auto& taps = tapSteps.step (phasor, table, b.c.lfoRate, b.c.lfoDepthMs, count);
+        runDelays<Lanes, Quad> (taps.ms, sizedMs, sampleRate, current.delays);
     };
 
     // Both halves' chain inputs for one sample, from last sample's loops.
@@ -379,22 +289,22 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
                            right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * in2);
     };
 
-    // Sample j of the last advance on its own (sample `offset + j` of the block): its reads first where
-    // they cannot see its own writes.
-    const auto renderSample = [&] (std::size_t offset, std::size_t j)
+    // Sample j of a step on its own (sample `offset + j` of the block), its reads first where they cannot
+    // see its own writes: renderReference's sample, both halves' runChain side by side.
+    const auto renderSample = [&] (const Step& current, std::size_t offset, std::size_t j)
     {
         double sampleDelays[pairedSlots], reads[pairedSlots];
         for (std::size_t slot = 0; slot < usedSlots; ++slot)
-            sampleDelays[slot] = delays[slot][j];
+            sampleDelays[slot] = current.delays[slot][j];
         std::copy_n (sampleDelays + usedSlots - 2, 2, sampleDelays + usedSlots);
-        const auto at = r.positionAhead (j);
-        const double base = r.baseAhead (j);
+        const auto at = ring.positionAhead (j);
+        const double base = ring.baseAhead (j);
         const double bases[4] { base, base, base, base };
         for (std::size_t k = 0; k < pairedSlots; k += 4)
-            Lanes::read4 (r.lines.data + k, sampleDelays + k, bases, r.mask, r.maxDelay, reads + k);
+            Lanes::read4 (lines.data + k, sampleDelays + k, bases, ring.mask, ring.maxDelay, reads + k);
 
         // A read of more than three samples (and less than the ring) never touches the frame just written.
-        bool delayReadsSeeOnlyOlder = r.maxDelay > 3.0 && r.maxDelay <= r.mask;
+        bool delayReadsSeeOnlyOlder = ring.maxDelay > 3.0 && ring.maxDelay <= ring.mask;
         for (std::size_t s = 0; s < stepCount; ++s)
             if (! isAllpassStepAt (s))
                 delayReadsSeeOnlyOlder &= allAbove (DoublePair::load (sampleDelays + 2 * s), 3.0);
@@ -402,19 +312,19 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         {
             if (isAllpassStep<decltype (s)::value> || delayReadsSeeOnlyOlder)
                 return DoublePair::load (reads + 2 * s);
-            return DoublePair (Lanes::read1 (r.lines.data[2 * s], at, r.mask, r.maxDelay, sampleDelays[2 * s]),
-                               Lanes::read1 (r.lines.data[2 * s + 1], at, r.mask, r.maxDelay, sampleDelays[2 * s + 1]));
+            return DoublePair (Lanes::read1 (lines.data[2 * s], at, ring.mask, ring.maxDelay, sampleDelays[2 * s]),
+                               Lanes::read1 (lines.data[2 * s + 1], at, ring.mask, ring.maxDelay, sampleDelays[2 * s + 1]));
         };
         const auto store = [&] (auto s, DoublePair v)
         {
-            GenDelay::store (r.lines.data[2 * s], at, r.mask, v.first());
-            GenDelay::store (r.lines.data[2 * s + 1], at, r.mask, v.second());
+            GenDelay::store (lines.data[2 * s], at, ring.mask, v.first());
+            GenDelay::store (lines.data[2 * s + 1], at, ring.mask, v.second());
         };
 
         // In the order of the reference path, in case out3 aliases in2.
         const std::size_t i = offset + j;
         const double in1 = b.in1[i];
-        b.out3[i] = leftSizes[j] * reverbTimePerSize;
+        b.out3[i] = current.leftSizes[j] * reverbTimePerSize;
         const double in2 = b.in2[i];
         WetTaps<DoublePair> taps;
         const auto y = runSteps<0, stepCount> (chainInputs (in1, in2), read, store, taps);
@@ -429,50 +339,50 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     // A run of samples whose reads all lie before it and whose delays all lie within the lines: one read
     // per line for the whole run, without the clamps. From the first delay step on, the chains take nothing
     // from the run's inputs, so each half's run goes through them as one vector; the steps before, and the
-    // filters, go sample by sample.
-    const auto renderRun = [&] (std::size_t offset)
+    // filters, go sample by sample. The same arithmetic as renderReference's samples, in another order.
+    const auto renderRun = [&] (const Step& current, std::size_t offset)
     {
         // Once a cache line of samples.
-        if ((r.ring & 7) < static_cast<std::int64_t> (runLength))
+        if ((ring.position & 7) < static_cast<std::int64_t> (runLength))
             forEachIndex<usedSlots> ([&] (auto slot)
             {
-                GenDelay::prefetch (r.lines.data[slot], r.ring, r.mask);
+                GenDelay::prefetch (lines.data[slot], ring.position, ring.mask);
             });
 
         double bases[runLength];
         for (std::size_t j = 0; j < runLength; ++j)
-            bases[j] = r.baseAhead (j);
+            bases[j] = ring.baseAhead (j);
         double reads[usedSlots][runLength];
         forEachIndex<usedSlots> ([&] (auto slot)
         {
-            Lanes::readRun4 (r.lines.data[slot], delays[slot], bases, r.mask, r.maxDelay, reads[slot], ProvenDelays());
+            Lanes::readRun4 (lines.data[slot], current.delays[slot], bases, ring.mask, ring.maxDelay, reads[slot], ProvenDelays());
         });
 
         // The inputs before any output, and in the order of the reference path, in case out3 aliases in2.
         double in1[runLength], in2[runLength];
         Quad::load (b.in1 + offset).store (in1);
-        (Quad::load (leftSizes) * Quad (reverbTimePerSize)).store (b.out3 + offset);
+        (Quad::load (current.leftSizes) * Quad (reverbTimePerSize)).store (b.out3 + offset);
         Quad::load (b.in2 + offset).store (in2);
 
         // The stores go straight to the lines (no read of the run sees them); the first frames' mirror
         // follows once the run is done.
-        const bool wraps = r.ring + runLength > static_cast<std::size_t> (r.mask) + 1;
+        const bool wraps = ! ring.runEndsBeforeWrap();
         double ys[2][runLength];
         forEachIndex<2> ([&] (auto half)
         {
             const auto read = [&] (auto s) { return Quad::load (reads[2 * s + half]); };
             const auto store = [&] (auto s, Quad v)
             {
-                double* const line = r.lines.data[2 * s + half];
+                double* const line = lines.data[2 * s + half];
                 if (! wraps)
                 {
-                    v.store (line + r.ring);
+                    v.store (line + ring.position);
                     return;
                 }
                 double run[runLength];
                 v.store (run);
                 for (std::size_t j = 0; j < runLength; ++j)
-                    line[r.positionAhead (j)] = run[j];
+                    line[ring.positionAhead (j)] = run[j];
             };
             WetTaps<Quad> taps;
             const std::integral_constant<std::size_t, loopFreeStep> first {};
@@ -487,12 +397,12 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         // Sample j's steps before the first delay step, from last sample's loops.
         const auto inputSteps = [&] (std::size_t j)
         {
-            const auto at = r.positionAhead (j);
+            const auto at = ring.positionAhead (j);
             const auto read = [&] (auto s) { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
             const auto store = [&] (auto s, DoublePair v)
             {
-                v.storeFirst (r.lines.data[2 * s] + at);
-                v.storeSecond (r.lines.data[2 * s + 1] + at);
+                v.storeFirst (lines.data[2 * s] + at);
+                v.storeSecond (lines.data[2 * s + 1] + at);
             };
             const auto x = runSteps<0, loopFreeStep> (chainInputs (in1[j], in2[j]), read, store, NoTaps());
             store (std::integral_constant<std::size_t, loopFreeStep>(), x);
@@ -517,37 +427,41 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         }
 
         for (std::size_t j = 0; j < runLength; ++j)
-            if (const auto at = r.positionAhead (j); at < GenDelay::mirrorFrames)
-                for (auto* line : r.lines.data)
-                    line[at + r.mask + 1] = line[at];
+            if (const auto at = ring.positionAhead (j); at < GenDelay::mirrorFrames)
+                for (auto* line : lines.data)
+                    line[at + ring.mask + 1] = line[at];
     };
 
     // Once the sizes have grown past the start, whole blocks pass without a look at every run's delays:
     // a block's delays known to stay above the runs' shortest and within the lines.
     const double samplesPerMs = sampleRate / 1000.0;
-    const auto halfIsClear = [&] (const HalfLayout& layout, const ParamSlew& size)
+    const auto halfIsClear = [&] (double shortestMs, double longestMs, const ParamSlew& size)
     {
-        return blockDelaysAbove (layout, size.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, shortestRunDelay)
-            && blockDelaysAtMost (layout, size.getValue(), b.c.size, b.c.lfoDepthMs, samplesPerMs, r.maxDelay);
+        return blockRunsReadOnlyOlderSamples (shortestMs, longestMs, size.getValue(), b.c.size, b.c.lfoDepthMs,
+                                              samplesPerMs, ring.maxDelay, ring.mask);
     };
-    const bool everyRunReadsOnlyOlderSamples =
-        r.maxDelaySuitsRuns() && halfIsClear (leftLayout, leftSizeSlew) && halfIsClear (rightLayout, rightSizeSlew);
-    const auto batched = [&] { return everyRunReadsOnlyOlderSamples || r.runReadsOnlyOlderSamples<Quad> (delays); };
-    renderInRuns<runLength> (b.n, advance, batched, renderRun, renderSample,
-                             [&] (std::size_t count) { r.ring = r.positionAhead (count); });
+    constexpr double leftShortestMs = shortestNominalMs (leftLayout), leftLongestMs = longestNominalMs (leftLayout);
+    constexpr double rightShortestMs = shortestNominalMs (rightLayout), rightLongestMs = longestNominalMs (rightLayout);
+    const bool everyRunReadsOnlyOlderSamples = halfIsClear (leftShortestMs, leftLongestMs, leftSizeSlew)
+                                            && halfIsClear (rightShortestMs, rightLongestMs, rightSizeSlew);
+    const auto batched = [&] (const Step& current)
+    {
+        return everyRunReadsOnlyOlderSamples || runReadsOnlyOlderSamples<Quad> (current.delays, ring.maxDelay, ring.mask);
+    };
+    renderInRuns<runLength> (b.n, step, advance, batched, renderRun, renderSample,
+                             [&] (std::size_t count) { ring.moveOn (count); });
 
-    if (tapsShared)
-        phasor = shared.getPhasorAfter();
+    tapSteps.finish (phasor);
     left.crossover.takeLane (crossovers, false);
     right.crossover.takeLane (crossovers, true);
     left.loop = loops.first();
     right.loop = loops.second();
 
     // Lines 12 and 13 of each half are stepped but never written.
-    const std::int64_t lastWrite = (r.ring + r.mask) & r.mask;
+    const std::int64_t lastWrite = (ring.position + ring.mask) & ring.mask;
     for (auto* half : { &left, &right })
         for (std::size_t k = 0; k < linesPerHalf; ++k)
-            half->lines[k].moveTo (r.ring, lastWrite, k < stepCount);
+            half->lines[k].moveTo (ring.position, lastWrite, k < stepCount);
 }
 
 } // namespace halcyra

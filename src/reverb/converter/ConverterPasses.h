@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/UniformState.h"
+#include "reverb/lanes/UniformState.h"
 
 namespace halcyra
 {

@@ -5,7 +5,7 @@
 // rounds exactly as the scalar operation would (no contraction, no reassociation), so a lane-wise loop gives
 // the bits of its scalar counterpart.
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && ! defined(HALCYRA_PORTABLE_LANES)
  #include <emmintrin.h>
  #define HALCYRA_FLOAT_LANES_SSE2 1
 #else

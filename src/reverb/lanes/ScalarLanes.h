@@ -1,10 +1,10 @@
 #pragma once
 
-#include "reverb/DelayBounds.h"
-#include "reverb/DoublePair.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/DoublePair.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/VectorTanh.h"
+#include "reverb/lanes/VectorTanh.h"
 
 #include <cmath>
 #include <cstddef>
@@ -26,19 +26,13 @@ struct ScalarLanes
 {
     using Quad = DoublePairQuad;
 
-    /// Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1).
-    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out) noexcept
-    {
-        read4 (lines, delays, bases, mask, maxDelay, out, ClampedDelays());
-    }
-
-    /** read4 with the delays clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay],
-        none NaN; elsewhere than on x86-64 they are clamped anyway, which then changes nothing).
+    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1), with the delays
+        clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN; elsewhere than
+        on x86-64 they are clamped anyway, which then changes nothing).
     */
-    template <class Delays>
+    template <class Delays = ClampedDelays>
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out, Delays) noexcept
+                       double maxDelay, double* out, Delays = {}) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
         read2<Delays> (lines, delays, bases, mask, maxDelay).store (out);
@@ -50,32 +44,10 @@ struct ScalarLanes
 #endif
     }
 
-    /// read4 with every lane on one line.
+    /// read4 with every lane on one line, the delays clamped or proven as read4 takes them.
+    template <class Delays = ClampedDelays>
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out) noexcept
-    {
-        readRun (line, delays, bases, mask, maxDelay, ClampedDelays()).store (out);
-    }
-
-    /// readRun4 with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out, Delays) noexcept
-    {
-        readRun (line, delays, bases, mask, maxDelay, Delays()).store (out);
-    }
-
-    /// readRun4 with the reads left in registers.
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay) noexcept
-    {
-        return readRun (line, delays, bases, mask, maxDelay, ClampedDelays());
-    }
-
-    /// readRun with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay, Delays) noexcept
+                          double maxDelay, double* out, Delays = {}) noexcept
     {
 #if HALCYRA_DOUBLE_PAIR_SSE2
         const auto low = positions2<Delays> (delays, bases, maxDelay);
@@ -89,16 +61,15 @@ struct ScalarLanes
         {
             const DoublePair p0 = DoublePair::load (first), p1 = DoublePair::load (first + 1);
             const DoublePair p2 = DoublePair::load (first + 2), p3 = DoublePair::load (first + 3);
-            return { GenDelay::weighted (p0, p1, p2, p3, low.f),
-                     GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f) };
+            GenDelay::weighted (p0, p1, p2, p3, low.f).store (out);
+            GenDelay::weighted (p2, p3, DoublePair::load (first + 4), DoublePair::load (first + 5), high.f).store (out + 2);
+            return;
         }
-        return { weighPair (first, frame (line, _mm_srli_si128 (index, 4)), low.f),
-                 weighPair (frame (line, _mm_srli_si128 (index, 8)), frame (line, _mm_srli_si128 (index, 12)), high.f) };
+        weighPair (first, frame (line, _mm_srli_si128 (index, 4)), low.f).store (out);
+        weighPair (frame (line, _mm_srli_si128 (index, 8)), frame (line, _mm_srli_si128 (index, 12)), high.f).store (out + 2);
 #else
         const double* const lines[4] { line, line, line, line };
-        double reads[4];
-        read4 (lines, delays, bases, mask, maxDelay, reads, Delays());
-        return Quad::load (reads);
+        read4 (lines, delays, bases, mask, maxDelay, out, Delays());
 #endif
     }
 

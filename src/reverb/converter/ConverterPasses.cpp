@@ -1,7 +1,7 @@
-#include "reverb/ConverterPasses.h"
+#include "reverb/converter/ConverterPasses.h"
 
-#include "reverb/ConverterLanePasses.h"
-#include "reverb/FloatLanes.h"
+#include "reverb/converter/ConverterLanePasses.h"
+#include "reverb/lanes/FloatLanes.h"
 
 namespace halcyra
 {

@@ -2,12 +2,12 @@
 
 // Include only where AVX2 code generation is enabled (the AVX2 kernel translation unit).
 
-#include "reverb/DelayBounds.h"
-#include "reverb/DoublePair.h"
-#include "reverb/DoubleQuad.h"
+#include "reverb/kernels/DelayBounds.h"
+#include "reverb/lanes/DoublePair.h"
+#include "reverb/lanes/DoubleQuad.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
-#include "reverb/VectorTanh.h"
+#include "reverb/lanes/VectorTanh.h"
 
 #include <immintrin.h>
 
@@ -21,19 +21,13 @@ struct Avx2Lanes
 {
     using Quad = DoubleQuad;
 
-    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1). Each lane takes
+    /** Four interpolated reads, lane k on lines[k] at ring position bases[k] - (mask + 1), with the delays
+        clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN). Each lane takes
         GenDelay::interpolate's operations in its order, with mulAdd fused: the bits of readRun4 and read1.
     */
+    template <class Delays = ClampedDelays>
     static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out) noexcept
-    {
-        read4 (lines, delays, bases, mask, maxDelay, out, ClampedDelays());
-    }
-
-    /// read4 with the delays clamped or, given ProvenDelays, taken as they are (each within [1, maxDelay], none NaN).
-    template <class Delays>
-    static void read4 (const double* const* lines, const double* delays, const double* bases, std::int32_t mask,
-                       double maxDelay, double* out, Delays) noexcept
+                       double maxDelay, double* out, Delays = {}) noexcept
     {
         const auto at = positions<Delays> (delays, bases, mask, maxDelay);
         // The four reads' first frames as addresses, added side by side.
@@ -47,46 +41,11 @@ struct Avx2Lanes
     /** read4 with every lane on one line: consecutive samples, which mostly read consecutive frames. Then
         the four lanes' points are seven frames in a row, loaded without a transpose.
     */
+    template <class Delays = ClampedDelays>
     static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out) noexcept
+                          double maxDelay, double* out, Delays = {}) noexcept
     {
-        readRun (line, delays, bases, mask, maxDelay, ClampedDelays()).store (out);
-    }
-
-    /// readRun4 with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static void readRun4 (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                          double maxDelay, double* out, Delays) noexcept
-    {
-        readRun (line, delays, bases, mask, maxDelay, Delays()).store (out);
-    }
-
-    /// readRun4 with the reads left in the register.
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay) noexcept
-    {
-        return readRun (line, delays, bases, mask, maxDelay, ClampedDelays());
-    }
-
-    /// readRun with the delays clamped or proven, as read4 takes them.
-    template <class Delays>
-    static Quad readRun (const double* line, const double* delays, const double* bases, std::int32_t mask,
-                         double maxDelay, Delays) noexcept
-    {
-        const auto at = positions<Delays> (delays, bases, mask, maxDelay);
-        // The indices are masked, so never negative: taken as unsigned, they need no sign extension.
-        const double* const first = line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (at.index));
-        // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
-        // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
-        const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
-        const __m128i apart = _mm_xor_si128 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0));
-        if (_mm_testz_si128 (apart, apart))
-            return GenDelay::weighted (DoubleQuad::load (first), DoubleQuad::load (first + 1), DoubleQuad::load (first + 2),
-                                       DoubleQuad::load (first + 3), DoubleQuad (at.f));
-
-        alignas (16) std::int32_t index[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
-        return weighTransposed (first, line + index[1], line + index[2], line + index[3], at.f);
+        runReads<Delays> (line, delays, bases, mask, maxDelay).store (out);
     }
 
     /** One read at ring position readIndex with the operations of a lane of read4 (GenDelay::interpolate
@@ -183,6 +142,27 @@ private:
         const __m256d kept = _mm256_and_pd (whole, inRange);
         const __m256d cycles = _mm256_floor_pd (_mm256_mul_pd (kept, _mm256_set1_pd (1.0 / CosineTable::phaseSteps)));
         return _mm256_sub_pd (kept, _mm256_mul_pd (cycles, steps));
+    }
+
+    /// readRun4's reads, left in the register until the one store.
+    template <class Delays>
+    static Quad runReads (const double* line, const double* delays, const double* bases, std::int32_t mask,
+                          double maxDelay) noexcept
+    {
+        const auto at = positions<Delays> (delays, bases, mask, maxDelay);
+        // The indices are masked, so never negative: taken as unsigned, they need no sign extension.
+        const double* const first = line + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (at.index));
+        // Each lane's frame less its lane number is the first lane's; as the indices are masked, that holds
+        // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
+        const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
+        const __m128i apart = _mm_xor_si128 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0));
+        if (_mm_testz_si128 (apart, apart))
+            return GenDelay::weighted (DoubleQuad::load (first), DoubleQuad::load (first + 1), DoubleQuad::load (first + 2),
+                                       DoubleQuad::load (first + 3), DoubleQuad (at.f));
+
+        alignas (16) std::int32_t index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), at.index);
+        return weighTransposed (first, line + index[1], line + index[2], line + index[3], at.f);
     }
 
     /// Where four reads fall: the first of their four frames (masked) and the fraction between.

@@ -10,8 +10,8 @@ namespace halcyra
 {
 
 /** One AVX register of four doubles, with the operations the lane-generic code asks of a lane type.
-    They are free functions rather than friends, as gcc compiles friends defined in the class without
-    the translation unit's AVX2 target.
+    They are free functions rather than friends, as gcc 12.2 compiled friends defined in the class without
+    the translation unit's AVX2 target (seen December 2026).
 */
 struct DoubleQuad
 {

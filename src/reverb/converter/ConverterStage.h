@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reverb/BiquadSection.h"
-#include "reverb/ConverterPasses.h"
-#include "reverb/UniformState.h"
+#include "reverb/converter/ConverterPasses.h"
+#include "reverb/lanes/UniformState.h"
 
 #include <array>
 #include <cstdint>

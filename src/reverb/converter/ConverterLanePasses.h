@@ -3,9 +3,9 @@
 // The converter stage's passes across samples, written once for any lane type. Included after the target
 // switch in the AVX2 translation unit, so keep it to templates.
 
-#include "reverb/ConverterPasses.h"
-#include "reverb/FloatLanesMath.h"
-#include "reverb/UniformLanes.h"
+#include "reverb/converter/ConverterPasses.h"
+#include "reverb/lanes/FloatLanesMath.h"
+#include "reverb/lanes/UniformLanes.h"
 
 #include <cmath>
 

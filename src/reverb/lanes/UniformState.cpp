@@ -1,4 +1,4 @@
-#include "reverb/UniformState.h"
+#include "reverb/lanes/UniformState.h"
 
 #include <atomic>
 

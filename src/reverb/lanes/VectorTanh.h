@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/LaneGeneric.h"
+#include "reverb/lanes/LaneGeneric.h"
 
 namespace halcyra
 {
