@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Halcyra and runs every test: the Release suites (core, plug-in, editor under
-# Xvfb, host-level tests and Steinberg's validator on the bundle), then the core cross-built for Windows
-# under Wine, the sanitizer builds and the fuzzers. At the end (also after a failure) it prints each
+# Xvfb, host-level tests and Steinberg's validator on the bundle), then the Windows build checked under
+# Wine, the sanitizer builds and the fuzzers. At the end (also after a failure) it prints each
 # stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
@@ -36,9 +36,9 @@ configure_build_test() {
 configure_build_test release -DCMAKE_BUILD_TYPE=Release
 
 if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
-    # The JUCE-free core and its suites, cross-built for Windows and run under Wine.
-    stage "windows-core: build and test" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" \
-        scripts/test-windows-core.sh
+    # The Windows module, app and core suites, cross-built and run under Wine, against the Release build.
+    stage "windows: build" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" scripts/test-windows.sh build
+    stage "windows: test" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" scripts/test-windows.sh test
 
     configure_build_test asan "${asan_args[@]}"
     configure_build_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF

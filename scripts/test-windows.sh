@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds Halcyra for 64-bit Windows (the VST 3 module, the app, the JUCE-free core's
+# suites, Steinberg's validator and our Windows checks) with clang and MinGW-w64, and runs it all under
+# wine64 with a Wine prefix inside the build folder, so the user's ~/.wine is left alone.
+#
+#   scripts/test-windows.sh build     configure and build into build/windows
+#   scripts/test-windows.sh test      run the suites and checks on what `build` made
+#   scripts/test-windows.sh           both
+#
+# HALCYRA_JOBS sets the parallelism (default 2), HALCYRA_BUILD_ROOT the build root (default build). The
+# checks that compare with Linux use the Release build in build/release, which they build when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${HALCYRA_JOBS:-2}
+build_root=${HALCYRA_BUILD_ROOT:-build}
+[ -n "${HALCYRA_WINDOWS_ROOT:-}" ] || eval "$(scripts/setup.sh --print-env)"
+mkdir -p "$build_root/windows"
+build_dir=$(cd "$build_root/windows" && pwd)
+toolchain="$PWD/cmake/windows-x64.cmake"
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
+# Debian's wine64 package keeps its loader and server out of PATH.
+export PATH="$PATH:/usr/lib/wine"
+export WINEPREFIX="$build_dir/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+for tool in clang++-19 ld.lld-19 wine64 wineserver xvfb-run; do
+    command -v "$tool" >/dev/null || { echo "test-windows: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+# GoogleTest, built by the same toolchain from Debian's sources, once per build folder.
+build_googletest() {
+    local prefix="$build_dir/googletest"
+    [ -f "$prefix/.halcyra-ready" ] && return 0
+    rm -rf "$build_dir/googletest-build" "$prefix"
+    cmake -S /usr/src/googletest -B "$build_dir/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_MESSAGE=NEVER \
+        -DBUILD_GMOCK=OFF -DCMAKE_MESSAGE_LOG_LEVEL=WARNING
+    cmake --build "$build_dir/googletest-build" -j "$jobs" --target install
+    touch "$prefix/.halcyra-ready"
+}
+
+# Steinberg's validator for Windows, from the SDK copy with its cross-build patches.
+build_validator() {
+    [ -n "$HALCYRA_VST3SDK_MINGW_DIR" ] || { echo "test-windows: no VST 3 SDK, the validator is left out"; return 0; }
+    # The platform is named on the command line too: the SDK detects it before reading the toolchain.
+    cmake -S "$HALCYRA_VST3SDK_MINGW_DIR" -B "$build_dir/vst3sdk" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING \
+        -DSMTG_ENABLE_VSTGUI_SUPPORT=OFF -DSMTG_ENABLE_VST3_PLUGIN_EXAMPLES=OFF \
+        -DSMTG_ENABLE_VST3_HOSTING_EXAMPLES=OFF -DSMTG_ADD_VST3_UTILITIES=OFF -DSMTG_RUN_VST_VALIDATOR=OFF \
+        -DSMTG_CREATE_PLUGIN_LINK=OFF -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    cmake --build "$build_dir/vst3sdk" -j "$jobs" --target validator
+}
+
+build() {
+    build_googletest
+    # Fonts and header-only libraries are the build machine's files, outside the Windows search root.
+    cmake -S . -B "$build_dir/halcyra" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_MINGW_DIR" -DHALCYRA_BUILD_BENCHMARKS=OFF \
+        -DGTest_DIR="$build_dir/googletest/lib/cmake/GTest" \
+        -DCONCURRENTQUEUE_INCLUDE_DIR=/usr/include/concurrentqueue \
+        -DHALCYRA_FONT_FILE=/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Medium.otf \
+        -DCMAKE_MESSAGE_LOG_LEVEL=WARNING
+    # The first Wine start sets up the prefix (some seconds); do it before anything runs Wine in parallel.
+    wine64 cmd /c exit >/dev/null 2>&1 || true
+    cmake --build "$build_dir/halcyra" -j "$jobs" --target halcyra_windows_all
+    build_validator
+}
+
+status=0
+check() {
+    local name=$1; shift
+    echo "-- $name"
+    "$@" || { echo "-- FAILED: $name"; status=1; }
+}
+
+run_tests() {
+    local out="$build_dir/halcyra"
+    # One Wine process per suite: starting Wine once per test (as ctest would) takes four times as long.
+    local suite
+    for suite in reverb/halcyra_reverb_tests engine/halcyra_engine_tests patcher/halcyra_patcher_tests; do
+        check "${suite##*/}" bash -c "cd '$out/tests/${suite%%/*}' && wine64 '${suite##*/}.exe' --gtest_brief=1"
+    done
+    local bundle="$out/Halcyra_artefacts/Release/VST3/Halcyra.vst3"
+    if [ -f "$build_dir/vst3sdk/bin/validator.exe" ]; then
+        check "validator" validate default "$bundle"
+        check "validator -e" validate extensive -e "$bundle"
+    fi
+    wineserver -k 2>/dev/null || true
+}
+
+# The validator returns non-zero on a failed test; its summary line says so too.
+validate() {
+    local log="$build_dir/validator-$1.log"; shift
+    wine64 "$build_dir/vst3sdk/bin/validator.exe" "$@" > "$log" 2>&1 || { tail -n 30 "$log"; return 1; }
+    grep -E 'Result: [0-9]+ tests passed, 0 tests failed' "$log"
+}
+
+case "${1:-all}" in
+    build) build ;;
+    test) run_tests ;;
+    all) build; run_tests ;;
+    *) echo "usage: scripts/test-windows.sh [build|test]" >&2; exit 2 ;;
+esac
+exit $status
