@@ -73,7 +73,13 @@ check() {
     "$@" || { echo "-- FAILED: $name"; status=1; }
 }
 
+# Every Wine process of the checks shares one virtual display: Wine's desktop process, started by the first
+# of them, keeps the display it found for all that follow.
 run_tests() {
+    if [ -z "${HALCYRA_WINDOWS_DISPLAY:-}" ]; then
+        HALCYRA_WINDOWS_DISPLAY=1 xvfb-run -a "$0" test || status=1
+        return
+    fi
     local out="$build_dir/halcyra"
     # One Wine process per suite: starting Wine once per test (as ctest would) takes four times as long.
     local suite
@@ -85,7 +91,54 @@ run_tests() {
         check "validator" validate default "$bundle"
         check "validator -e" validate extensive -e "$bundle"
     fi
+    check "app" bash tests/windows/WindowsApp.sh "$out/Halcyra_artefacts/Release/Standalone/Halcyra.exe"
+    compare_with_linux "$bundle"
     wineserver -k 2>/dev/null || true
+}
+
+# What the two builds must agree on, each loaded by the probe built for its own platform: renders of the
+# same input bit for bit, and states saved by one restored by the other to the same parameter values.
+compare_with_linux() {
+    local linux_dir="$build_root/release"
+    [ -f "$linux_dir/build.ninja" ] || cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_DIR" -DHALCYRA_VST3SDK_DIR="$HALCYRA_VST3SDK_DIR" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING
+    cmake --build "$linux_dir" -j "$jobs" --target halcyra_bundle_probe Halcyra_VST3 >/dev/null
+    local scratch="$build_dir/compare" settings block
+    rm -rf "$scratch"; mkdir -p "$scratch"
+    windows_probe() { wine64 "$build_dir/halcyra/tests/windows/halcyra_bundle_probe.exe" "$1" "$windows_bundle" "${@:2}"; }
+    linux_probe() { "$linux_dir/tests/windows/halcyra_bundle_probe" "$1" "$linux_bundle" "${@:2}"; }
+    windows_bundle=$1 linux_bundle="$linux_dir/Halcyra_artefacts/Release/VST3/Halcyra.vst3"
+
+    local changed=(mix=0.8 size=0.7 "pre delay=0.1" damping=0.4 "early shape=0.3" "bass mult=0.6" lowcut=0)
+    for settings in defaults changed; do
+        for block in 512 100 1; do
+            local name="$settings-$block" args=()
+            [ "$settings" = changed ] && args=("${changed[@]}")
+            check "render, $settings, blocks of $block" same_render "$scratch/$name" "$block" ${args[@]+"${args[@]}"}
+        done
+    done
+    check "Linux state restored on Windows" same_restore linux_probe windows_probe "$scratch/linux" "${changed[@]}"
+    check "Windows state restored on Linux" same_restore windows_probe linux_probe "$scratch/windows" "${changed[@]}"
+}
+
+same_render() {
+    local stem=$1; shift
+    linux_probe render "$stem.linux.f32" "$@" >/dev/null && windows_probe render "$stem.windows.f32" "$@" || return 1
+    cmp -s "$stem.linux.f32" "$stem.windows.f32" && return 0
+    python3 -c 'import array, sys
+a, b = (array.array("f", open(f, "rb").read()) for f in sys.argv[1:])
+print("renders differ: largest difference", max(abs(x - y) for x, y in zip(a, b)) if len(a) == len(b) else "lengths differ")' \
+        "$stem.linux.f32" "$stem.windows.f32"
+    return 1
+}
+
+# same_restore SAVER LOADER STEM SETTINGS...: the loader restores the saver's state to the values the saver
+# itself restores it to.
+same_restore() {
+    local saver=$1 loader=$2 stem=$3; shift 3
+    $saver save-state "$stem.state" "$@" && $saver load-state "$stem.state" "$stem.saver.txt" \
+        && $loader load-state "$stem.state" "$stem.loader.txt" || return 1
+    diff "$stem.saver.txt" "$stem.loader.txt"
 }
 
 # The validator returns non-zero on a failed test; its summary line says so too.
