@@ -8,9 +8,7 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-if(NOT HALCYRA_WINDOWS_ROOT)
-    set(HALCYRA_WINDOWS_ROOT "$ENV{HALCYRA_WINDOWS_ROOT}")
-endif()
+set(HALCYRA_WINDOWS_ROOT "$ENV{HALCYRA_WINDOWS_ROOT}" CACHE PATH "Folder of the Windows toolchain's pieces (scripts/setup.sh)")
 if(NOT IS_DIRECTORY "${HALCYRA_WINDOWS_ROOT}/mingw-w64")
     message(FATAL_ERROR "HALCYRA_WINDOWS_ROOT names no Windows toolchain folder (scripts/setup.sh makes one)")
 endif()

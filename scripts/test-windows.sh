@@ -77,7 +77,7 @@ check() {
 # of them, keeps the display it found for all that follow.
 run_tests() {
     if [ -z "${HALCYRA_WINDOWS_DISPLAY:-}" ]; then
-        HALCYRA_WINDOWS_DISPLAY=1 xvfb-run -a "$0" test || status=1
+        HALCYRA_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" test || status=1
         return
     fi
     local out="$build_dir/halcyra"
@@ -107,6 +107,7 @@ compare_with_linux() {
     rm -rf "$scratch"; mkdir -p "$scratch"
     windows_probe() { wine64 "$build_dir/halcyra/tests/windows/halcyra_bundle_probe.exe" "$1" "$windows_bundle" "${@:2}"; }
     linux_probe() { "$linux_dir/tests/windows/halcyra_bundle_probe" "$1" "$linux_bundle" "${@:2}"; }
+    linux_probe_tool() { "$linux_dir/tests/windows/halcyra_bundle_probe" "$@"; }
     windows_bundle=$1 linux_bundle="$linux_dir/Halcyra_artefacts/Release/VST3/Halcyra.vst3"
 
     local changed=(mix=0.8 size=0.7 "pre delay=0.1" damping=0.4 "early shape=0.3" "bass mult=0.6" lowcut=0)
@@ -119,6 +120,9 @@ compare_with_linux() {
     done
     check "Linux state restored on Windows" same_restore linux_probe windows_probe "$scratch/linux" "${changed[@]}"
     check "Windows state restored on Linux" same_restore windows_probe linux_probe "$scratch/windows" "${changed[@]}"
+    # The editor as the screen shows it under Wine, against the Linux editor's picture at the same size.
+    check "editor opens, draws and closes" windows_probe editor "$scratch/editor.png"
+    check "editor looks as on Linux" linux_probe_tool compare-images docs/editor.png "$scratch/editor.png"
 }
 
 same_render() {

@@ -7,9 +7,11 @@
 //   halcyra_bundle_probe load-state BUNDLE IN.state OUT.txt             the parameters' values after loading
 //   halcyra_bundle_probe editor BUNDLE OUT.png                          open, draw, snapshot, close
 //   halcyra_bundle_probe speed BUNDLE ROUNDS                            ns per stereo sample, median
+//   halcyra_bundle_probe compare-images A.png B.png                    share of pixels that differ
 //
 // NAME is a parameter's host name ("mix", "pre delay"), VALUE its normalised value. Exit status 0 on success.
 #include "ModuleAllocations.h"
+#include "ScreenCapture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -180,8 +183,8 @@ int speed (juce::AudioProcessor& instance, int rounds)
     return 0;
 }
 
-/// Shows the editor in a window of its own, drawn by the peer's software renderer where the platform offers
-/// one (Wine's Direct2D presents black), lets it draw, snapshots it and closes it again.
+/// Shows the editor in a window of its own, lets it draw, captures what the screen shows of it and closes it
+/// again. The editor is the module's own window inside ours: only the screen shows what it drew.
 int editor (juce::AudioProcessor& instance, const juce::String& out)
 {
     std::unique_ptr<juce::AudioProcessorEditor> view (instance.createEditorIfNeeded());
@@ -192,18 +195,14 @@ int editor (juce::AudioProcessor& instance, const juce::String& out)
     window.setOpaque (true);
     window.setSize (view->getWidth(), view->getHeight());
     window.addAndMakeVisible (*view);
+    window.setTopLeftPosition (0, 0);
     window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     window.setVisible (true);
-    if (auto* peer = window.getPeer())
-    {
-        const auto engines = peer->getAvailableRenderingEngines();
-        const auto software = engines.indexOf ("Software Renderer");
-        if (software >= 0)
-            peer->setCurrentRenderingEngine (software);
-    }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
 
-    const auto image = window.createComponentSnapshot (window.getLocalBounds());
+    const auto image = halcyra::test::captureScreenArea (window.getScreenBounds());
+    if (! image.isValid())
+        return fail ("this platform's screen cannot be captured here");
     juce::File file (out);
     file.deleteFile();
     juce::FileOutputStream stream (file);
@@ -219,8 +218,33 @@ int editor (juce::AudioProcessor& instance, const juce::String& out)
     return 0;
 }
 
+/// Two pictures of the same layout agree where their pixels do, but for anti-aliasing at the edges of
+/// shapes and glyphs: the share of pixels that differ clearly (by more than a quarter of the range in some
+/// channel) stays small. Prints it; fails above 2 %.
+int compareImages (const juce::String& a, const juce::String& b)
+{
+    const auto first = juce::ImageFileFormat::loadFrom (juce::File (a));
+    const auto second = juce::ImageFileFormat::loadFrom (juce::File (b));
+    if (! first.isValid() || ! second.isValid() || first.getBounds() != second.getBounds())
+        return fail ("the images cannot be read or differ in size");
+    int differing = 0;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+        {
+            const auto p = first.getPixelAt (x, y), q = second.getPixelAt (x, y);
+            const auto distance = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                              std::abs (p.getBlue() - q.getBlue()) });
+            differing += distance > 64 ? 1 : 0;
+        }
+    const auto share = 100.0 * differing / (first.getWidth() * first.getHeight());
+    std::printf ("%.2f %% of the pixels differ\n", share);
+    return share <= 2.0 ? 0 : 1;
+}
+
 int run (const juce::StringArray& args)
 {
+    if (args.size() == 3 && args[0] == "compare-images")
+        return compareImages (args[1], args[2]);
     if (args.size() < 3)
         return fail ("usage: halcyra_bundle_probe render|save-state|load-state|editor|speed BUNDLE ...");
     juce::String error;
