@@ -5,6 +5,7 @@
 #   StandaloneApp.sh PATH_TO_APP
 set -euo pipefail
 app=$1
+source "$(dirname "$0")/../common/AppWindow.sh"
 
 home=$(mktemp -d)
 pid=""
@@ -21,36 +22,12 @@ else
     expected='^Halcyra - no audio device - choose one under Options$'
 fi
 
-# The window shows first with the bare name; the title names the device once the app has tried to open it.
-window="" title=""
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || fail "the app exited while starting"
-    [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Halcyra' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ]; then
-        title=$(xdotool getwindowname "$window" 2>/dev/null || true)
-        [[ "$title" =~ $expected ]] && break
-    fi
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no visible window named Halcyra after 20 s"
-[[ "$title" =~ $expected ]] || fail "the window's title is '$title' after 20 s"
-
-# The editor is in the window: it is at least its smallest size (half the design size).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -ge 300 ] && [ "$HEIGHT" -ge 150 ] || fail "the window is only ${WIDTH}x${HEIGHT}"
+wait_for_app_window "$pid" "$expected" 20
 
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the app did not stay up"
 
 kill -INT "$pid"
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the app did not quit within 10 s of SIGINT"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the app exited with status $status"
+wait_for_clean_exit 10 "SIGINT"
 [ -s "$home/.config/Halcyra.settings" ] || fail "the app did not save its settings on the way out"
 echo "StandaloneApp: '$title', ${WIDTH}x${HEIGHT}, quit cleanly"
