@@ -2,7 +2,8 @@
 # Prepares a Debian 12 machine to build and test Halcyra. Idempotent: packages already present are not
 # reinstalled and source trees already in the cache are never fetched again.
 #
-# Prints the variables the build needs (HALCYRA_JUCE_DIR, HALCYRA_VST3SDK_DIR) on its last lines, in a form
+# Prints the variables the build needs (HALCYRA_JUCE_DIR, HALCYRA_VST3SDK_DIR; for the Windows build
+# HALCYRA_WINDOWS_ROOT, HALCYRA_JUCE_MINGW_DIR, HALCYRA_VST3SDK_MINGW_DIR) on its last lines, in a form
 # `eval "$(scripts/setup.sh --print-env)"` understands.
 #
 # JUCE 8.0.6 is taken from, in this order:
@@ -11,6 +12,10 @@
 #   3. Debian's `juce` source package from a suite that carries 8.0.x, through a private apt configuration
 #      derived from this machine's own Debian sources and checked with the same archive key.
 # Nothing is fetched any other way: without one of these, set-up stops and names HALCYRA_JUCE_DIR.
+#
+# The Windows cross toolchain's own pieces (mingw-w64 12 from the next release, libpng and libjpeg built
+# from this release's sources) come the same way, signed, into $HALCYRA_CACHE_DIR/windows-x64; JUCE and
+# the VST 3 SDK get patched copies (patches/) for the Windows build alone.
 set -euo pipefail
 
 JUCE_VERSION=8.0.6
@@ -204,10 +209,10 @@ fetch_vst3sdk() {
 }
 
 # A copy of tree $1 at $2 with the patches $3/*.patch applied in name order. It is made again only when the
-# patches change (the stamp is their checksum), so a cached copy serves every later run.
+# patches or the tree's place change (the stamp is their checksum), so a cached copy serves every later run.
 patched_copy() {
   local source=$1 target=$2 patches=$3 stamp
-  stamp=$(cat "$patches"/*.patch | sha256sum | cut -d' ' -f1)
+  stamp=$( (echo "$source"; cat "$patches"/*.patch) | sha256sum | cut -d' ' -f1)
   [ "$(cat "$target/.halcyra-patches" 2>/dev/null)" = "$stamp" ] && return 0
   log "patching a copy of $(basename "$source") with $(basename "$patches")"
   rm -rf "$target" "$target.tmp"
@@ -220,13 +225,11 @@ patched_copy() {
   mv "$target.tmp" "$target"
 }
 
-# juce_patched_copy NAME PATCH_DIR: JUCE with PATCH_DIR's series, for the builds that need it (the Linux
-# builds keep the unpatched tree). Prints the copy's folder.
+# juce_patched_copy NAME PATCH_DIR: JUCE with PATCH_DIR's series in $CACHE_DIR/juce-$JUCE_VERSION-NAME, for
+# the builds that need it (the Linux builds keep the unpatched tree).
 juce_patched_copy() {
-  local target="$CACHE_DIR/juce-$JUCE_VERSION-$1"
   [ -n "$JUCE_DIR" ] || die "a patched JUCE ($1) needs a JUCE source tree; set HALCYRA_JUCE_DIR"
-  patched_copy "$JUCE_DIR" "$target" "$2"
-  echo "$target"
+  patched_copy "$JUCE_DIR" "$CACHE_DIR/juce-$JUCE_VERSION-$1" "$2"
 }
 
 # The Windows x64 cross toolchain's own pieces, in $WINDOWS_ROOT. clang 19 and lld 19 (Debian 12 packages)
@@ -303,7 +306,8 @@ fetch_vst3sdk
 WINDOWS_ROOT="$CACHE_DIR/windows-x64"
 fetch_mingw_sysroot
 build_mingw_image_libraries
-JUCE_MINGW_DIR=$(juce_patched_copy mingw "$PROJECT_DIR/patches/juce-mingw")
+juce_patched_copy mingw "$PROJECT_DIR/patches/juce-mingw"
+JUCE_MINGW_DIR="$CACHE_DIR/juce-$JUCE_VERSION-mingw"
 VST3SDK_MINGW_DIR=""
 if [ -n "$VST3SDK_DIR" ]; then
   VST3SDK_MINGW_DIR="$CACHE_DIR/vst3sdk-mingw"
