@@ -91,9 +91,36 @@ run_tests() {
         check "validator" validate default "$bundle"
         check "validator -e" validate extensive -e "$bundle"
     fi
+    check "module file: exports, imports, version resource" check_module_file "$bundle/Contents/x86_64-win/Halcyra.vst3"
     check "app" bash tests/windows/WindowsApp.sh "$out/Halcyra_artefacts/Release/Standalone/Halcyra.exe"
     compare_with_linux "$bundle"
     wineserver -k 2>/dev/null || true
+}
+
+# The module exports the three VST 3 entry points only, imports Windows' own DLLs only (those a Wine prefix
+# has in system32: no MinGW runtime), and carries its version resource: file version 1.2.0.0 in the fixed
+# part (product version left 0.0.0.0), and the strings.
+check_module_file() {
+    local module=$1 dll exports
+    exports=$(llvm-readobj-19 --coff-exports "$module" | sed -n 's/^ *Name: //p' | sort | tr '\n' ' ')
+    [ "$exports" = "ExitDll GetPluginFactory InitDll " ] || { echo "exports: $exports"; return 1; }
+    for dll in $(llvm-readobj-19 --coff-imports "$module" | sed -n 's/^ *Name: \(.*\.dll\)$/\1/Ip'); do
+        [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll" -print -quit)" ] \
+            || { echo "imports $dll, which is not part of Windows"; return 1; }
+    done
+    local fixed offset
+    offset=$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' "$module" | head -n1 | cut -d: -f1)
+    [ -n "$offset" ] || { echo "no version resource"; return 1; }
+    # File version as (minor, major, fourth, third) 16-bit words, then the product version the same way.
+    fixed=$(od -An -tu2 -j $((offset + 8)) -N16 "$module" | tr -s ' ')
+    [ "$fixed" = " 2 1 0 0 0 0 0 0" ] || { echo "fixed version words:$fixed"; return 1; }
+    local strings
+    strings=$(strings -el -n 3 "$module" | tr '\n' '|')
+    local pair
+    for pair in "CompanyName|Velmorastrand" "FileDescription|Halcyra" "FileVersion|1.2" "ProductName|Halcyra" \
+                "ProductVersion|1.2"; do
+        [[ "$strings" == *"|$pair|"* ]] || { echo "version string ${pair%%|*} is not ${pair#*|}"; return 1; }
+    done
 }
 
 # What the two builds must agree on, each loaded by the probe built for its own platform: renders of the
@@ -120,6 +147,9 @@ compare_with_linux() {
     done
     check "Linux state restored on Windows" same_restore linux_probe windows_probe "$scratch/linux" "${changed[@]}"
     check "Windows state restored on Linux" same_restore windows_probe linux_probe "$scratch/windows" "${changed[@]}"
+    # JUCE's helper writes the manifest under Wine from the module itself.
+    check "moduleinfo.json as on Linux but for line ends" diff <(tr -d '\r' < "$windows_bundle/Contents/Resources/moduleinfo.json") \
+        "$linux_bundle/Contents/Resources/moduleinfo.json"
     # The editor as the screen shows it under Wine, against the Linux editor's picture at the same size.
     check "editor opens, draws and closes" windows_probe editor "$scratch/editor.png"
     check "editor looks as on Linux" linux_probe_tool compare-images docs/editor.png "$scratch/editor.png"
