@@ -66,11 +66,15 @@ build() {
     build_validator
 }
 
-status=0
+status=0 passed=0 failed=0
 check() {
     local name=$1; shift
     echo "-- $name"
-    "$@" || { echo "-- FAILED: $name"; status=1; }
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "-- FAILED: $name"; status=1; failed=$((failed + 1))
+    fi
 }
 
 # Every Wine process of the checks shares one virtual display: Wine's desktop process, started by the first
@@ -87,7 +91,7 @@ run_tests() {
         check "${suite##*/}" bash -c "cd '$out/tests/${suite%%/*}' && wine64 '${suite##*/}.exe' --gtest_brief=1"
     done
     local bundle="$out/Halcyra_artefacts/Release/VST3/Halcyra.vst3"
-    if [ -f "$build_dir/vst3sdk/bin/validator.exe" ]; then
+    if [ -n "$HALCYRA_VST3SDK_MINGW_DIR" ]; then
         check "validator" validate default "$bundle"
         check "validator -e" validate extensive -e "$bundle"
     fi
@@ -95,6 +99,7 @@ run_tests() {
     check "app" bash tests/windows/WindowsApp.sh "$out/Halcyra_artefacts/Release/Standalone/Halcyra.exe"
     compare_with_linux "$bundle"
     wineserver -k 2>/dev/null || true
+    echo "Windows checks: $passed passed, $failed failed"
 }
 
 # The module exports the three VST 3 entry points only, imports Windows' own DLLs only (those a Wine prefix
