@@ -79,7 +79,7 @@ constexpr std::size_t usedSlots = 2 * stepCount;
 
 /// forEachIndex's expansion.
 template <class F, std::size_t... K>
-void unrolled (F&& f, std::index_sequence<K...>) noexcept
+HALCYRA_LANE_GENERIC void unrolled (F&& f, std::index_sequence<K...>) noexcept
 {
     (f (std::integral_constant<std::size_t, K>()), ...);
 }
@@ -87,7 +87,7 @@ void unrolled (F&& f, std::index_sequence<K...>) noexcept
 /// Calls f (std::integral_constant<std::size_t, k>()) for k = 0 to n - 1 in order: straight code with
 /// every slot, step and tap a constant.
 template <std::size_t n, class F>
-void forEachIndex (F&& f) noexcept
+HALCYRA_LANE_GENERIC void forEachIndex (F&& f) noexcept
 {
     unrolled (f, std::make_index_sequence<n>());
 }
