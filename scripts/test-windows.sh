@@ -87,7 +87,8 @@ run_tests() {
     local out="$build_dir/halcyra"
     # One Wine process per suite: starting Wine once per test (as ctest would) takes four times as long.
     local suite
-    for suite in reverb/halcyra_reverb_tests engine/halcyra_engine_tests patcher/halcyra_patcher_tests; do
+    for suite in reverb/halcyra_reverb_tests engine/halcyra_engine_tests patcher/halcyra_patcher_tests \
+                 plugin/halcyra_plugin_tests; do
         check "${suite##*/}" bash -c "cd '$out/tests/${suite%%/*}' && wine64 '${suite##*/}.exe' --gtest_brief=1"
     done
     local bundle="$out/Halcyra_artefacts/Release/VST3/Halcyra.vst3"
