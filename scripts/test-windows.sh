@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows stage: cross-builds Halcyra for 64-bit Windows (the VST 3 module, the app, the JUCE-free core's
-# suites, Steinberg's validator and our Windows checks) with clang and MinGW-w64, and runs it all under
-# wine64 with a Wine prefix inside the build folder, so the user's ~/.wine is left alone.
+# The Windows stage: cross-builds Halcyra for 64-bit Windows (the VST 3 module, the app, the suites of the
+# JUCE-free core and of the plug-in shell, Steinberg's validator and the probe host of tests/windows) with
+# clang and MinGW-w64, and runs it all under wine64 with a Wine prefix inside the build folder, so the
+# user's ~/.wine is left alone.
 #
 #   scripts/test-windows.sh build     configure and build into build/windows
 #   scripts/test-windows.sh test      run the suites and checks on what `build` made
@@ -41,13 +42,14 @@ build_googletest() {
 
 # Steinberg's validator for Windows, from the SDK copy with its cross-build patches.
 build_validator() {
+    local ccache; ccache=$(command -v ccache || true)
     [ -n "$HALCYRA_VST3SDK_MINGW_DIR" ] || { echo "test-windows: no VST 3 SDK, the validator is left out"; return 0; }
     # The platform is named on the command line too: the SDK detects it before reading the toolchain.
     cmake -S "$HALCYRA_VST3SDK_MINGW_DIR" -B "$build_dir/vst3sdk" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_MESSAGE_LOG_LEVEL=WARNING \
         -DSMTG_ENABLE_VSTGUI_SUPPORT=OFF -DSMTG_ENABLE_VST3_PLUGIN_EXAMPLES=OFF \
         -DSMTG_ENABLE_VST3_HOSTING_EXAMPLES=OFF -DSMTG_ADD_VST3_UTILITIES=OFF -DSMTG_RUN_VST_VALIDATOR=OFF \
-        -DSMTG_CREATE_PLUGIN_LINK=OFF -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+        -DSMTG_CREATE_PLUGIN_LINK=OFF ${ccache:+-DCMAKE_C_COMPILER_LAUNCHER="$ccache" -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache"}
     cmake --build "$build_dir/vst3sdk" -j "$jobs" --target validator
 }
 
