@@ -42,7 +42,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
   clang libclang-rt-14-dev fonts-league-spartan ccache
   libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool
   g++-mingw-w64-x86-64-posix wine64 googletest
-  clang-19 lld-19 llvm-19 binutils-mingw-w64-x86-64 libz-mingw-w64-dev)
+  clang-19 lld-19 llvm-19 binutils-mingw-w64-x86-64 libz-mingw-w64-dev zip unzip)
 
 install_packages() {
   local missing=()

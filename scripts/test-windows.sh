@@ -86,6 +86,9 @@ run_tests() {
         HALCYRA_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" test || status=1
         return
     fi
+    # One Wine server for all of them, kept up in between: a process starting while the previous one's
+    # server shuts down can fail to start at all.
+    wineserver -p
     local out="$build_dir/halcyra"
     # One Wine process per suite: starting Wine once per test (as ctest would) takes four times as long.
     local suite
@@ -99,6 +102,7 @@ run_tests() {
         check "validator -e" validate extensive -e "$bundle"
     fi
     check "module file: exports, imports, version resource" check_module_file "$bundle/Contents/x86_64-win/Halcyra.vst3"
+    check "the download's module (stripped) validates" validate_download
     check "app" bash tests/windows/WindowsApp.sh "$out/Halcyra_artefacts/Release/Standalone/Halcyra.exe"
     compare_with_linux "$bundle"
     wineserver -k 2>/dev/null || true
@@ -181,6 +185,15 @@ same_restore() {
     $saver save-state "$stem.state" "$@" && $saver load-state "$stem.state" "$stem.saver.txt" \
         && $loader load-state "$stem.state" "$stem.loader.txt" || return 1
     diff "$stem.saver.txt" "$stem.loader.txt"
+}
+
+# What a user downloads: the zip is packed and its own module, stripped, passes the validator.
+validate_download() {
+    local zip unpacked="$build_dir/download"
+    zip=$(HALCYRA_BUILD_ROOT="$build_root" scripts/package-windows.sh) || return 1
+    rm -rf "$unpacked"; mkdir -p "$unpacked"
+    unzip -q "$zip" -d "$unpacked" || return 1
+    validate download "$(echo "$unpacked"/*/Halcyra.vst3)"
 }
 
 # The validator returns non-zero on a failed test; its summary line says so too.
