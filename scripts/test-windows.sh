@@ -24,7 +24,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDI
 # Debian's wine64 package keeps its loader and server out of PATH.
 export PATH="$PATH:/usr/lib/wine"
 export WINEPREFIX="$build_dir/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-for tool in clang++-19 ld.lld-19 wine64 wineserver xvfb-run; do
+for tool in clang++-19 ld.lld-19 wine64 wineserver Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "test-windows: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -80,12 +80,25 @@ check() {
 }
 
 # Every Wine process of the checks shares one virtual display: Wine's desktop process, started by the first
-# of them, keeps the display it found for all that follow.
+# of them, keeps the display it found for all that follow. Xvfb picks a free display number itself, which
+# two commands starting at once cannot both take (as xvfb-run -a can).
+start_display() {
+    local number="$build_dir/display-number"
+    rm -f "$number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" 2>"$build_dir/xvfb.log" &
+    display_pid=$!
+    trap 'kill "$display_pid" 2>/dev/null || true' EXIT
+    local _
+    for _ in $(seq 1 100); do
+        [ -s "$number" ] && break
+        sleep 0.1
+    done
+    [ -s "$number" ] || { echo "test-windows: Xvfb did not start" >&2; cat "$build_dir/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$number")"
+}
+
 run_tests() {
-    if [ -z "${HALCYRA_WINDOWS_DISPLAY:-}" ]; then
-        HALCYRA_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" test || status=1
-        return
-    fi
+    start_display
     # One Wine server for all of them, kept up in between: a process starting while the previous one's
     # server shuts down can fail to start at all.
     wineserver -p
