@@ -167,8 +167,15 @@ compare_with_linux() {
         for block in 512 100 1; do
             local name="$settings-$block" args=()
             [ "$settings" = changed ] && args=("${changed[@]}")
-            check "render, $settings, blocks of $block" same_render "$scratch/$name" "$block" ${args[@]+"${args[@]}"}
+            check "render, $settings, blocks of $block" same_render "$scratch/$name" 0 "$block" ${args[@]+"${args[@]}"}
         done
+    done
+    # At other rates, the filter coefficients take other arguments of the C runtime's sin, cos, tan, exp and
+    # pow, which Windows' and glibc's may round a unit apart; at 44.1 kHz a few output samples then differ
+    # in their last place.
+    local rate
+    for rate in 44100 96000; do
+        check "render, changed, $rate Hz" same_render "$scratch/changed-$rate" 1 512 --rate="$rate" "${changed[@]}"
     done
     check "Linux state restored on Windows" same_restore linux_probe windows_probe "$scratch/linux" "${changed[@]}"
     check "Windows state restored on Linux" same_restore windows_probe linux_probe "$scratch/windows" "${changed[@]}"
@@ -180,15 +187,12 @@ compare_with_linux() {
     check "editor looks as on Linux" linux_probe_tool compare-images docs/editor.png "$scratch/editor.png"
 }
 
+# same_render STEM MAX_ULPS BLOCK ARGS...: the two sides' renders differ by at most MAX_ULPS units in the
+# last place at any sample (0: bit for bit).
 same_render() {
-    local stem=$1; shift
+    local stem=$1 ulps=$2; shift 2
     linux_probe render "$stem.linux.f32" "$@" >/dev/null && windows_probe render "$stem.windows.f32" "$@" || return 1
-    cmp -s "$stem.linux.f32" "$stem.windows.f32" && return 0
-    python3 -c 'import array, sys
-a, b = (array.array("f", open(f, "rb").read()) for f in sys.argv[1:])
-print("renders differ: largest difference", max(abs(x - y) for x, y in zip(a, b)) if len(a) == len(b) else "lengths differ")' \
-        "$stem.linux.f32" "$stem.windows.f32"
-    return 1
+    linux_probe_tool compare-renders "$stem.linux.f32" "$stem.windows.f32" "$ulps"
 }
 
 # same_restore SAVER LOADER STEM SETTINGS...: the loader restores the saver's state to the values the saver

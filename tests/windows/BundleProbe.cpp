@@ -2,14 +2,16 @@
 // through JUCE's VST 3 hosting and writes what it sees to files the Windows stage compares across the two
 // builds (renders, states, parameter values, editor snapshots) or prints a speed figure.
 //
-//   halcyra_bundle_probe render BUNDLE OUT.f32 BLOCK [NAME=VALUE...]   48 kHz stereo, float32 interleaved
+//   halcyra_bundle_probe render BUNDLE OUT.f32 BLOCK [NAME=VALUE...]   stereo, float32 interleaved
 //   halcyra_bundle_probe save-state BUNDLE OUT.state [NAME=VALUE...]
 //   halcyra_bundle_probe load-state BUNDLE IN.state OUT.txt             the parameters' values after loading
 //   halcyra_bundle_probe editor BUNDLE OUT.png                          open, draw, snapshot, close
 //   halcyra_bundle_probe speed BUNDLE ROUNDS                            ns per stereo sample, median
 //   halcyra_bundle_probe compare-images A.png B.png                    share of pixels that differ
+//   halcyra_bundle_probe compare-renders A.f32 B.f32 MAX_ULPS           samples that differ, and by how much
 //
-// NAME is a parameter's host name ("mix", "pre delay"), VALUE its normalised value. Exit status 0 on success.
+// NAME is a parameter's host name ("mix", "pre delay"), VALUE its normalised value. --rate=HZ anywhere sets
+// the sample rate (default 48000). Exit status 0 on success.
 #include "ModuleAllocations.h"
 #include "ScreenCapture.h"
 
@@ -21,12 +23,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
 constexpr int maxBlock = 512;
 
 int fail (const juce::String& message)
@@ -35,7 +37,7 @@ int fail (const juce::String& message)
     return 1;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundle, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundle, double sampleRate, juce::String& error)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
@@ -75,9 +77,9 @@ bool applySettings (juce::AudioProcessor& instance, const juce::StringArray& set
     return true;
 }
 
-/// Two seconds of clicks (every 250 ms, alternating sides) over quiet noise, then two of louder noise, the
-/// same numbers on every platform.
-juce::AudioBuffer<float> testInput()
+/// Two seconds of clicks (every 12000 samples, alternating sides) over quiet noise, then two of louder
+/// noise, the same numbers on every platform.
+juce::AudioBuffer<float> testInput (double sampleRate)
 {
     const int length = static_cast<int> (4 * sampleRate);
     juce::AudioBuffer<float> input (2, length);
@@ -118,7 +120,7 @@ bool writeFile (const juce::String& path, const void* data, size_t size)
 
 int render (juce::AudioProcessor& instance, const juce::String& out, int block)
 {
-    auto audio = testInput();
+    auto audio = testInput (instance.getSampleRate());
     // A first run before the measured one: the first process calls may still set things up.
     juce::AudioBuffer<float> warmUp (2, maxBlock);
     warmUp.clear();
@@ -162,7 +164,7 @@ int loadState (juce::AudioProcessor& instance, const juce::String& in, const juc
 
 int speed (juce::AudioProcessor& instance, int rounds)
 {
-    juce::AudioBuffer<float> audio = testInput();
+    juce::AudioBuffer<float> audio = testInput (instance.getSampleRate());
     juce::AudioBuffer<float> block (2, maxBlock);
     juce::MidiBuffer midi;
     std::vector<double> nsPerSample;
@@ -241,14 +243,55 @@ int compareImages (const juce::String& a, const juce::String& b)
     return share <= 2.0 ? 0 : 1;
 }
 
-int run (const juce::StringArray& args)
+/// Two renders sample by sample: how many differ, the largest difference, and the largest distance in units
+/// in the last place of a float. Fails when the lengths differ or a distance exceeds maxUlps (0: bit for bit).
+int compareRenders (const juce::String& a, const juce::String& b, int maxUlps)
+{
+    juce::MemoryBlock first, second;
+    if (! juce::File (a).loadFileAsData (first) || ! juce::File (b).loadFileAsData (second) || first.getSize() != second.getSize())
+        return fail ("the renders cannot be read or differ in length");
+    const auto count = first.getSize() / sizeof (float);
+    const auto* x = static_cast<const float*> (first.getData());
+    const auto* y = static_cast<const float*> (second.getData());
+    // Finite floats of one sign are ordered as their bit patterns, so their distance counts the floats between.
+    const auto ordered = [] (float v) {
+        std::int32_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return bits < 0 ? static_cast<std::int64_t> (INT32_MIN) - bits : static_cast<std::int64_t> (bits);
+    };
+    size_t differing = 0;
+    double largest = 0.0;
+    std::int64_t largestUlps = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (std::memcmp (x + i, y + i, sizeof (float)) != 0)
+        {
+            ++differing;
+            largest = std::max (largest, std::abs (static_cast<double> (x[i]) - static_cast<double> (y[i])));
+            largestUlps = std::max (largestUlps, std::abs (ordered (x[i]) - ordered (y[i])));
+        }
+    if (differing > 0)
+        std::printf ("%zu of %zu samples differ, by %.3g at most (%lld units in the last place)\n", differing, count,
+                     largest, static_cast<long long> (largestUlps));
+    return largestUlps <= maxUlps ? 0 : 1;
+}
+
+int run (juce::StringArray args)
 {
     if (args.size() == 3 && args[0] == "compare-images")
         return compareImages (args[1], args[2]);
+    if (args.size() == 4 && args[0] == "compare-renders")
+        return compareRenders (args[1], args[2], args[3].getIntValue());
+    double sampleRate = 48000.0;
+    for (int i = args.size(); --i >= 0;)
+        if (args[i].startsWith ("--rate="))
+        {
+            sampleRate = args[i].fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+            args.remove (i);
+        }
     if (args.size() < 3)
         return fail ("usage: halcyra_bundle_probe render|save-state|load-state|editor|speed BUNDLE ...");
     juce::String error;
-    auto instance = load (args[1], error);
+    auto instance = load (args[1], sampleRate, error);
     if (instance == nullptr)
         return fail (error);
 
