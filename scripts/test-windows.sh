@@ -149,7 +149,7 @@ check_module_file() {
 }
 
 # What the two builds must agree on, each loaded by the probe built for its own platform: renders of the
-# same input bit for bit, and states saved by one restored by the other to the same parameter values.
+# same input, and states saved by one restored by the other to the same parameter values.
 compare_with_linux() {
     local linux_dir="$build_root/release"
     [ -f "$linux_dir/build.ninja" ] || cmake -S . -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -196,11 +196,12 @@ same_render() {
 }
 
 # same_restore SAVER LOADER STEM SETTINGS...: the loader restores the saver's state to the values the saver
-# itself restores it to.
+# itself restores it to, and those carry the settings (mix=0.8 among them), not the defaults.
 same_restore() {
     local saver=$1 loader=$2 stem=$3; shift 3
     $saver save-state "$stem.state" "$@" && $saver load-state "$stem.state" "$stem.saver.txt" \
         && $loader load-state "$stem.state" "$stem.loader.txt" || return 1
+    grep -q '^mix 0\.8' "$stem.saver.txt" || { echo "the restored state lost its settings"; return 1; }
     diff "$stem.saver.txt" "$stem.loader.txt"
 }
 
