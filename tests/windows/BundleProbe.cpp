@@ -211,11 +211,13 @@ int editor (juce::AudioProcessor& instance, const juce::String& out)
     if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
         return fail ("cannot write " + out);
 
+    // As hosts do: the editor goes (the module's view is told it is removed) before its window does. Only
+    // the editor's part is timed; the window is this host's own.
     const auto closeStart = std::chrono::steady_clock::now();
-    window.removeFromDesktop();
     window.removeChildComponent (view.get());
     view.reset();
     const std::chrono::duration<double> closing = std::chrono::steady_clock::now() - closeStart;
+    window.removeFromDesktop();
     std::printf ("editor %dx%d drawn and closed in %.2f s\n", image.getWidth(), image.getHeight(), closing.count());
     return 0;
 }
