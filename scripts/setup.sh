@@ -2,7 +2,8 @@
 # Prepares a Debian 12 machine to build and test Halcyra. Idempotent: packages already present are not
 # reinstalled and source trees already in the cache are never fetched again.
 #
-# Prints the variables the build needs (HALCYRA_JUCE_DIR, HALCYRA_VST3SDK_DIR) on its last lines, in a form
+# Prints the variables the build needs (HALCYRA_JUCE_DIR, HALCYRA_VST3SDK_DIR; for the Windows build
+# HALCYRA_WINDOWS_ROOT, HALCYRA_JUCE_MINGW_DIR, HALCYRA_VST3SDK_MINGW_DIR) on its last lines, in a form
 # `eval "$(scripts/setup.sh --print-env)"` understands.
 #
 # JUCE 8.0.6 is taken from, in this order:
@@ -11,10 +12,22 @@
 #   3. Debian's `juce` source package from a suite that carries 8.0.x, through a private apt configuration
 #      derived from this machine's own Debian sources and checked with the same archive key.
 # Nothing is fetched any other way: without one of these, set-up stops and names HALCYRA_JUCE_DIR.
+#
+# The Windows cross toolchain's own pieces (mingw-w64 12 from the next release, libpng and libjpeg built
+# from this release's sources) come the same way, signed, into $HALCYRA_CACHE_DIR/windows-x64; JUCE and
+# the VST 3 SDK get patched copies (patches/) for the Windows build alone.
 set -euo pipefail
 
 JUCE_VERSION=8.0.6
 JUCE_SUITES="trixie forky sid"
+# The Windows cross toolchain (see fetch_mingw_sysroot): mingw-w64 from the next release, the image
+# libraries from this one's source packages.
+MINGW_W64_SUITE=trixie
+MINGW_W64_VERSION=12.0.0-5
+DEBIAN_SUITE=bookworm
+LIBPNG_VERSION=1.6.39
+LIBJPEG_VERSION=2.1.5
+PROJECT_DIR=$(cd "$(dirname "$0")/.." && pwd)
 CACHE_DIR="${HALCYRA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/halcyra}"
 PRINT_ENV=0
 [ "${1:-}" = "--print-env" ] && PRINT_ENV=1
@@ -28,7 +41,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev ard
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev fonts-league-spartan ccache
   libasound2-dev libjack-jackd2-dev jackd2 lilv-utils liblilv-dev lv2-dev xdotool
-  g++-mingw-w64-x86-64-posix wine64 googletest)
+  g++-mingw-w64-x86-64-posix wine64 googletest
+  clang-19 lld-19 llvm-19 binutils-mingw-w64-x86-64 libz-mingw-w64-dev zip unzip)
 
 install_packages() {
   local missing=()
@@ -75,19 +89,21 @@ debian_archive() {
   echo "$entry"
 }
 
-# Downloads a Debian source package (without unpacking) into $2 through a private apt tree. apt checks the
-# suite's signature with the archive's key and every downloaded file against the signed index.
-apt_source_download() {
-  local pkg=$1 dest=$2 suite=$3 uri key tree options=""
+# Runs apt-get on a private apt tree in $CACHE_DIR that reads one suite of this machine's main Debian
+# archive ($2: "deb" for binary packages, "deb-src" for sources), never the machine's own lists. apt checks
+# the suite's signature with the archive's key and every downloaded file against the signed index.
+private_apt() {
+  local kind=$1 suite=$2 uri key tree options=""; shift 2
   read -r uri key <<< "$(debian_archive)"
   [ -n "$uri" ] || return 1
   [ -n "$key" ] && options="[signed-by=$key] "
   tree="$CACHE_DIR/apt-$suite"
-  mkdir -p "$tree/lists/partial" "$tree/cache/archives/partial" "$dest"
+  [ "$kind" = deb ] && tree="$tree-binary"
+  mkdir -p "$tree/lists/partial" "$tree/cache/archives/partial"
   # A changed entry (another key, or an older tree that skipped the checks) starts from fresh lists.
-  if [ "$(cat "$tree/sources.list" 2>/dev/null)" != "deb-src $options$uri $suite main" ]; then
+  if [ "$(cat "$tree/sources.list" 2>/dev/null)" != "$kind $options$uri $suite main" ]; then
     rm -rf "$tree/lists"; mkdir -p "$tree/lists/partial"
-    echo "deb-src $options$uri $suite main" > "$tree/sources.list"
+    echo "$kind $options$uri $suite main" > "$tree/sources.list"
   fi
   : > "$tree/status"
   local opts=(-o Dir::Etc::SourceList="$tree/sources.list" -o Dir::Etc::SourceParts=/dev/null
@@ -97,8 +113,29 @@ apt_source_download() {
     apt-get "${opts[@]}" update >&2 || return 1
     date > "$tree/lists/.updated"
   fi
-  (cd "$dest" && apt-get "${opts[@]}" source --download-only "$pkg" >&2) || true
+  apt-get "${opts[@]}" "$@"
+}
+
+# Downloads a Debian source package (without unpacking) into $2 from suite $3.
+apt_source_download() {
+  local pkg=$1 dest=$2 suite=$3
+  mkdir -p "$dest"
+  (cd "$dest" && private_apt deb-src "$suite" source --download-only "$pkg" >&2) || true
   compgen -G "$dest/${pkg}_*.orig.tar.*" >/dev/null
+}
+
+# Unpacks a Debian source package's upstream tarball $1 and Debian tarball $2 into $3 and applies Debian's
+# patch series (JUCE's files have CRLF line endings, hence --binary).
+unpack_source_package() {
+  local orig=$1 deb=$2 dest=$3
+  rm -rf "$dest"; mkdir -p "$dest"
+  tar -xf "$orig" -C "$dest" --strip-components=1
+  tar -xf "$deb" -C "$dest"
+  [ -f "$dest/debian/patches/series" ] || return 0
+  (cd "$dest" && while read -r p _; do
+      case "$p" in ''|\#*) continue;; esac
+      patch -p1 --binary -s < "debian/patches/$p" >&2
+    done < debian/patches/series)
 }
 
 juce_version_of() {
@@ -127,14 +164,8 @@ fetch_juce() {
       deb=$(ls "$work"/juce_"$JUCE_VERSION"*.debian.tar.* 2>/dev/null | head -n1 || true)
       if [ -n "$orig" ] && [ -n "$deb" ]; then
         log "unpacking Debian's juce source package from $suite"
-        mkdir -p "$target.tmp"
-        tar -xf "$orig" -C "$target.tmp" --strip-components=1
-        tar -xf "$deb" -C "$target.tmp"
         # The +ds tree drops JUCE's bundled zlib/libpng/libjpeg; Debian's patch series links the system ones.
-        (cd "$target.tmp" && while read -r p; do
-            case "$p" in ''|\#*) continue;; esac
-            patch -p1 --binary -s < "debian/patches/$p" >&2
-          done < debian/patches/series)
+        unpack_source_package "$orig" "$deb" "$target.tmp"
         got=1; break
       fi
       rm -f "$work"/*
@@ -145,28 +176,6 @@ fetch_juce() {
   [ "$(juce_version_of "$target.tmp")" = "$JUCE_VERSION" ] || die "the JUCE tree obtained is not version $JUCE_VERSION"
   rm -rf "$target"; mv "$target.tmp" "$target"; rm -rf "$work"
   touch "$target/.halcyra-ready"
-  JUCE_DIR="$target"
-}
-
-# juce_patched_copy NAME PATCH_DIR: a copy of $JUCE_DIR at $CACHE_DIR/juce-$JUCE_VERSION-NAME with the patches
-# of PATCH_DIR (*.patch, in name order) applied; JUCE_DIR then names the copy. The copy is made again
-# whenever the patches change (a checksum of them is its stamp), never patched twice.
-juce_patched_copy() {
-  local name=$1 patch_dir=$2
-  local target="$CACHE_DIR/juce-$JUCE_VERSION-$name" stamp
-  [ -n "$JUCE_DIR" ] || { log "JUCE is an installed CMake package: its copy cannot carry the patches of $patch_dir"; return 0; }
-  stamp=$( (cd "$patch_dir" && sha256sum -- *.patch) | sha256sum | cut -d' ' -f1)
-  if [ "$(cat "$target/.halcyra-patches" 2>/dev/null)" != "$stamp" ]; then
-    log "applying $patch_dir to a copy of JUCE at $target"
-    rm -rf "$target" "$target.tmp"
-    cp -a "$JUCE_DIR" "$target.tmp"
-    local p
-    for p in "$patch_dir"/*.patch; do
-      patch -d "$target.tmp" -p1 --binary -s --forward < "$p" >&2 || die "$p does not apply to JUCE $JUCE_VERSION"
-    done
-    echo "$stamp" > "$target.tmp/.halcyra-patches"
-    mv "$target.tmp" "$target"
-  fi
   JUCE_DIR="$target"
 }
 
@@ -199,6 +208,85 @@ fetch_vst3sdk() {
   VST3SDK_DIR="$target"
 }
 
+# A copy of tree $1 at $2 with the patches $3/*.patch applied in name order. It is made again only when the
+# patches or the tree's place change (the stamp is their checksum), so a cached copy serves every later run.
+patched_copy() {
+  local source=$1 target=$2 patches=$3 stamp
+  stamp=$( (echo "$source"; cat "$patches"/*.patch) | sha256sum | cut -d' ' -f1)
+  [ "$(cat "$target/.halcyra-patches" 2>/dev/null)" = "$stamp" ] && return 0
+  log "patching a copy of $(basename "$source") with $(basename "$patches")"
+  rm -rf "$target" "$target.tmp"
+  cp -a "$source" "$target.tmp"
+  local p
+  for p in "$patches"/*.patch; do
+    patch -d "$target.tmp" -p1 --binary -s --no-backup-if-mismatch < "$p" >&2 || die "$p does not apply to $source"
+  done
+  echo "$stamp" > "$target.tmp/.halcyra-patches"
+  mv "$target.tmp" "$target"
+}
+
+# juce_patched_copy NAME PATCH_DIR: the JUCE tree set-up obtained, with PATCH_DIR's series, in
+# $CACHE_DIR/juce-$JUCE_VERSION-NAME.
+juce_patched_copy() {
+  [ -n "$JUCE_SOURCE_DIR" ] || die "a patched JUCE ($1) needs a JUCE source tree; set HALCYRA_JUCE_DIR"
+  patched_copy "$JUCE_SOURCE_DIR" "$CACHE_DIR/juce-$JUCE_VERSION-$1" "$2"
+}
+
+# The Windows x64 cross toolchain's own pieces, in $WINDOWS_ROOT. clang 19 and lld 19 (Debian 12 packages)
+# target MinGW-w64 with the headers and C runtime of mingw-w64 12 (Debian 12's are 10, which lack the
+# Direct2D 1.3 headers JUCE 8 compiles), and Debian 12's MinGW libstdc++. The mingw-w64 12 packages are
+# `Architecture: all`: downloaded from the next release through the signed private apt tree and unpacked
+# here, never installed. cmake/windows-x64.cmake reads this folder.
+fetch_mingw_sysroot() {
+  local sysroot="$WINDOWS_ROOT/mingw-w64"
+  [ "$(cat "$sysroot/.halcyra-ready" 2>/dev/null)" = "$MINGW_W64_VERSION" ] && return 0
+  log "fetching mingw-w64 $MINGW_W64_VERSION from $MINGW_W64_SUITE"
+  local work="$WINDOWS_ROOT/debs" p
+  rm -rf "$work" "$sysroot"; mkdir -p "$work" "$sysroot"
+  (cd "$work" && private_apt deb "$MINGW_W64_SUITE" download \
+      "mingw-w64-x86-64-dev=$MINGW_W64_VERSION" "mingw-w64-common=$MINGW_W64_VERSION" >&2) \
+    || die "mingw-w64 $MINGW_W64_VERSION could not be downloaded from $MINGW_W64_SUITE"
+  for p in "$work"/*.deb; do dpkg-deb -x "$p" "$sysroot"; done
+  # clang looks for the C++ library's headers and archives under <sysroot>/lib/gcc/<triple>/<version>.
+  mkdir -p "$sysroot/usr/lib"
+  ln -s /usr/lib/gcc "$sysroot/usr/lib/gcc"
+  rm -rf "$work"
+  echo "$MINGW_W64_VERSION" > "$sysroot/.halcyra-ready"
+}
+
+# zlib, libpng and libjpeg for MinGW, static, in $WINDOWS_ROOT/deps: Debian's JUCE tree has JUCE's bundled
+# copies removed. zlib is Debian 12's libz-mingw-w64-dev; libpng and libjpeg-turbo are built from Debian 12's
+# source packages (with Debian's patches) by the same toolchain as the plug-in.
+build_mingw_image_libraries() {
+  local deps="$WINDOWS_ROOT/deps" stamp="libpng1.6 $LIBPNG_VERSION, libjpeg-turbo $LIBJPEG_VERSION"
+  [ "$(cat "$deps/.halcyra-ready" 2>/dev/null)" = "$stamp" ] && return 0
+  log "building $stamp for MinGW"
+  local work="$WINDOWS_ROOT/deps-build" toolchain="$PROJECT_DIR/cmake/windows-x64.cmake"
+  rm -rf "$work" "$deps"; mkdir -p "$work/src" "$deps/include" "$deps/lib"
+  cp /usr/x86_64-w64-mingw32/include/zlib.h /usr/x86_64-w64-mingw32/include/zconf.h "$deps/include/"
+  cp /usr/x86_64-w64-mingw32/lib/libz.a "$deps/lib/"
+  local pkg version
+  for pkg in "libpng1.6:$LIBPNG_VERSION" "libjpeg-turbo:$LIBJPEG_VERSION"; do
+    version=${pkg##*:}; pkg=${pkg%%:*}
+    apt_source_download "$pkg" "$work/src" "$DEBIAN_SUITE" || die "no source package $pkg in $DEBIAN_SUITE"
+    [ -f "$work/src/${pkg}_$version.orig.tar.gz" ] || die "$DEBIAN_SUITE's $pkg is not version $version"
+    unpack_source_package "$work/src/${pkg}_$version".orig.tar.* "$(ls "$work/src/${pkg}_$version"-*.debian.tar.*)" "$work/$pkg"
+  done
+  local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DHALCYRA_WINDOWS_ROOT="$WINDOWS_ROOT"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_INSTALL_MESSAGE=NEVER
+    -DCMAKE_MESSAGE_LOG_LEVEL=WARNING)
+  cmake -S "$work/libpng1.6" -B "$work/png" "${common[@]}" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" >&2
+  cmake --build "$work/png" --target install --parallel 4 >&2
+  cmake -S "$work/libjpeg-turbo" -B "$work/jpeg" "${common[@]}" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF >&2
+  cmake --build "$work/jpeg" --target install --parallel 4 >&2
+  # JUCE's JPEG reader includes libjpeg's internal header too.
+  cp "$work/libjpeg-turbo/jpegint.h" "$deps/include/"
+  rm -rf "$work"
+  echo "$stamp" > "$deps/.halcyra-ready"
+}
+
 # Parallel build jobs: one per core, but no more than one per 1.5 GB of free memory, because a JUCE module
 # compiled with the sanitizers takes up to 4 GB. HALCYRA_JOBS overrides it.
 default_jobs() {
@@ -214,12 +302,32 @@ default_jobs() {
 install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
-# JUCE's LV2 client, mended where it breaks hosts (patches/juce/*.patch says how).
-juce_patched_copy lv2 "$(cd "$(dirname "$0")/.." && pwd)/patches/juce"
+# The builds for Linux use JUCE with its LV2 client mended where it breaks hosts (patches/juce-lv2 says
+# how); the Windows build has a copy of its own. An installed JUCE CMake package goes without.
+JUCE_SOURCE_DIR=$JUCE_DIR
+if [ -n "$JUCE_SOURCE_DIR" ]; then
+  juce_patched_copy lv2 "$PROJECT_DIR/patches/juce-lv2"
+  JUCE_DIR="$CACHE_DIR/juce-$JUCE_VERSION-lv2"
+else
+  log "JUCE is an installed CMake package: the LV2 fixes of patches/juce-lv2 cannot be applied to it"
+fi
 fetch_vst3sdk
-log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}"
+WINDOWS_ROOT="$CACHE_DIR/windows-x64"
+fetch_mingw_sysroot
+build_mingw_image_libraries
+juce_patched_copy mingw "$PROJECT_DIR/patches/juce-mingw"
+JUCE_MINGW_DIR="$CACHE_DIR/juce-$JUCE_VERSION-mingw"
+VST3SDK_MINGW_DIR=""
+if [ -n "$VST3SDK_DIR" ]; then
+  VST3SDK_MINGW_DIR="$CACHE_DIR/vst3sdk-mingw"
+  patched_copy "$VST3SDK_DIR" "$VST3SDK_MINGW_DIR" "$PROJECT_DIR/patches/vst3sdk-mingw"
+fi
+log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}; Windows: $WINDOWS_ROOT"
 if [ "$PRINT_ENV" = 1 ]; then
   echo "export HALCYRA_JUCE_DIR='$JUCE_DIR'"
   echo "export HALCYRA_VST3SDK_DIR='$VST3SDK_DIR'"
+  echo "export HALCYRA_WINDOWS_ROOT='$WINDOWS_ROOT'"
+  echo "export HALCYRA_JUCE_MINGW_DIR='$JUCE_MINGW_DIR'"
+  echo "export HALCYRA_VST3SDK_MINGW_DIR='$VST3SDK_MINGW_DIR'"
   echo "export HALCYRA_JOBS='${HALCYRA_JOBS:-$(default_jobs)}'"
 fi

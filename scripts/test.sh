@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Halcyra and runs every test: a check that the kernel objects share no
 # function, the Release suites (core, plug-in, editor under Xvfb, host-level tests and Steinberg's validator
-# on the bundle), then the core cross-built for Windows under Wine, the sanitizer builds and the fuzzers.
-# At the end (also after a failure) it prints each stage's wall and CPU time.
+# on the bundle), then the Windows build checked under Wine, the sanitizer builds and the fuzzers. At the
+# end (also after a failure) it prints each stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
 #   HALCYRA_QUICK=1 scripts/test.sh   the kernel-symbol check and the Release suites only
@@ -42,9 +42,9 @@ stage "kernel symbols: check with clang" env HALCYRA_JOBS="$jobs" CC=clang CXX=c
 configure_build_test release -DCMAKE_BUILD_TYPE=Release
 
 if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
-    # The JUCE-free core and its suites, cross-built for Windows and run under Wine.
-    stage "windows-core: build and test" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" \
-        scripts/test-windows-core.sh
+    # The Windows module, app and core suites, cross-built and run under Wine, against the Release build.
+    stage "windows: build" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" scripts/test-windows.sh build
+    stage "windows: test" env HALCYRA_BUILD_ROOT="$build_root" HALCYRA_JOBS="$jobs" scripts/test-windows.sh test
 
     # The reverb core's lane types in the portable forms that CPUs other than x86-64 build.
     configure_build_test portable -DCMAKE_BUILD_TYPE=Release -DHALCYRA_CORE_ONLY=ON -DHALCYRA_PORTABLE_LANES=ON \

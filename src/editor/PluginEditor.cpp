@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/EditorPalette.h"
+#include "editor/WineRendering.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -37,6 +38,12 @@ PluginEditor::PluginEditor (PluginProcessor& processorToEdit,
 
     setSize (width, height);
     addAndMakeVisible (content);
+}
+
+// The window the editor ends up in is known only once the host has embedded it.
+void PluginEditor::parentHierarchyChanged()
+{
+    useSoftwareRendererUnderWine (*this);
 }
 
 void PluginEditor::paint (juce::Graphics& g)

@@ -16,6 +16,7 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
 private:
     juce::UndoManager* undoManager;

@@ -8,17 +8,17 @@ set -euo pipefail
 app=$1 probe=$2
 
 home=$(mktemp -d)
-jack_pid="" app_pid=""
+jack_pid="" pid=""
 cleanup() {
-    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-    [ -z "$app_pid" ] || wait "$app_pid" 2>/dev/null || true
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    [ -z "$pid" ] || wait "$pid" 2>/dev/null || true
     [ -z "$jack_pid" ] || kill "$jack_pid" 2>/dev/null || true
     [ -z "$jack_pid" ] || wait "$jack_pid" 2>/dev/null || true
     rm -rf "$home"
 }
 trap cleanup EXIT
 fail() { echo "StandaloneJack: $*" >&2; cat "$home/jackd.log" "$home/app.log" >&2 2>/dev/null || true; exit 1; }
-source "$(dirname "$0")/AppWindow.sh"
+source "$(dirname "$0")/../common/AppWindow.sh"
 
 # A server name of its own: no other JACK user on this machine sees it, nor does the app see theirs.
 export JACK_DEFAULT_SERVER="halcyra-test-$$"
@@ -35,16 +35,13 @@ cat > "$home/.config/Halcyra.settings" <<'XML'
 </PROPERTIES>
 XML
 HOME="$home" "$app" >"$home/app.log" 2>&1 &
-app_pid=$!
+pid=$!
 
-wait_for_title "$app_pid" '^Halcyra - system, 48.0 kHz, 256 samples$'
+wait_for_app_window "$pid" '^Halcyra - system, 48.0 kHz, 256 samples$' 20
 kill -0 "$jack_pid" 2>/dev/null || fail "jackd exited"
 
 "$probe" Halcyra || fail "the probe's check failed"
 
-kill -INT "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the app exited with status $status"
+kill -INT "$pid"
+wait_for_clean_exit 10 "SIGINT"
 echo "StandaloneJack: '$title'"
