@@ -17,7 +17,7 @@ void IdleSleep::requestWake() noexcept
 
 bool IdleSleep::maySkip (bool inputSilent, bool converting) const noexcept
 {
-    return asleep && inputSilent && converting == sleptConverting && ! wakeRequested.load();
+    return asleep && inputSilent && ! converting && ! wakeRequested.load();
 }
 
 void IdleSleep::blockRendered (const Block& block) noexcept
@@ -29,9 +29,10 @@ void IdleSleep::blockRendered (const Block& block) noexcept
 
     // Read even when the block is loud, so that a request never outlives the block after it.
     const bool woken = wakeRequested.exchange (false);
-    const bool tailDead = block.converting || (block.outputPeak <= silenceThreshold && block.tailPeak <= silenceThreshold);
+    const bool tailDead = block.outputPeak <= silenceThreshold && block.tailPeak <= silenceThreshold;
 
-    if (! enabled || ! block.inputSilent || changed || woken || ! tailDead || ! std::isfinite (block.tailSeconds))
+    if (! enabled || block.converting || ! block.inputSilent || changed || woken || ! tailDead
+        || ! std::isfinite (block.tailSeconds))
     {
         quietSamples = 0;
         return;
@@ -39,13 +40,6 @@ void IdleSleep::blockRendered (const Block& block) noexcept
 
     quietSamples += block.numSamples;
 
-    auto hold = std::max (static_cast<double> (settleSamples), holdSeconds * sampleRate);
-    if (block.converting)
-        hold = std::max (hold, block.tailSeconds * sampleRate);
-
-    if (static_cast<double> (quietSamples) >= hold)
-    {
-        asleep = true;
-        sleptConverting = block.converting;
-    }
+    const auto hold = std::max (static_cast<double> (settleSamples), holdSeconds * sampleRate);
+    asleep = static_cast<double> (quietSamples) >= hold;
 }

@@ -13,12 +13,9 @@
     What the reverb still holds at that point is far below silenceThreshold, so an instance that wakes
     plays on within 1e-9 of one that never slept.
 
-    With the converter on, its noise keeps the reverb's input and output from ever falling silent, so the
-    hold is at least the tail the processor reports, counted from the last non-silent input; asleep, the
-    converter's output stage still runs on the silence (its hiss stays), and waking is not sample-exact:
-    the reverberated input hiss of the skipped time is missing.
-
-    Never asleep while the tail is infinite. Audio thread, except requestWake; allocation-free, lock-free.
+    Never asleep with the converter on: its noise keeps the reverb's input from ever falling silent, and
+    the reverberated hiss is a steady part of the sound (a reverb asleep under it would drop the noise
+    floor by about 10 dB, audibly). Never asleep while the tail is infinite. Audio thread, except requestWake; allocation-free, lock-free.
 */
 class IdleSleep final
 {
@@ -36,9 +33,9 @@ public:
     {
         int numSamples = 0;
         bool inputSilent = false;       ///< every input sample exactly 0
-        bool converting = false;        ///< the converter stages ran around the reverb
+        bool converting = false;        ///< the converter stages ran around the reverb: never sleeps
         std::uint64_t changeCount = 0;  ///< parameter changes delivered to the reverb so far
-        double outputPeak = 0.0;        ///< largest output magnitude, before the converter's output stage
+        double outputPeak = 0.0;        ///< largest output magnitude
         double tailPeak = 0.0;          ///< largest magnitude of the reverberated signal, before the mix
         double tailSeconds = 0.0;       ///< the tail the processor reports; infinite never sleeps
     };
@@ -48,7 +45,7 @@ public:
     /// The next block runs and the hold starts afresh: after a reset or a state load. Any thread.
     void requestWake() noexcept;
 
-    /// Whether the coming block may go unrendered: asleep, with silent input and the converter as it was.
+    /// Whether the coming block may go unrendered: asleep, with silent input and the converter off.
     bool maySkip (bool inputSilent, bool converting) const noexcept;
     /// After every rendered block: awake, and asleep again once the hold is complete.
     void blockRendered (const Block& block) noexcept;
@@ -63,6 +60,5 @@ private:
     std::uint64_t lastChangeCount = 0;
     bool asleep = false;
     bool enabled = true;
-    bool sleptConverting = false;
     std::atomic<bool> wakeRequested { false };
 };

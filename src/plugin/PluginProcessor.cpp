@@ -165,13 +165,9 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto inputSilent = peakLevel (buffer) == 0.0f;
 
-    // Asleep, the silent input is already the output a dead tail leaves; the converter's hiss stays.
+    // Asleep, the silent input is already the output a dead tail leaves.
     if (idleSleep.maySkip (inputSilent, converting) && engine.skipSilence (static_cast<size_t> (numSamples)))
-    {
-        if (converting)
-            dacStage.process (channels, buffer.getNumChannels(), numSamples);
         return;
-    }
 
     if (converting)
         adcStage.process (channels, buffer.getNumChannels(), numSamples);
@@ -186,7 +182,7 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
     rendered.inputSilent = inputSilent;
     rendered.converting = converting;
     rendered.changeCount = engine.getDeliveredChangeCount();
-    rendered.outputPeak = converting ? 0.0 : static_cast<double> (peakLevel (buffer));
+    rendered.outputPeak = static_cast<double> (peakLevel (buffer));
     rendered.tailPeak = engine.getTailPeak();
     rendered.tailSeconds = getTailLengthSeconds();
     idleSleep.blockRendered (rendered);

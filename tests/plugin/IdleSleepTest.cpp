@@ -203,36 +203,19 @@ TEST (IdleSleep, ChangesStateLoadsAndResetsWakeItInTheNextBlock)
     }
 }
 
-// The converter's noise never lets the reverb fall silent: the core sleeps once the reported tail has
-// passed since the last sound, its output stage keeps hissing, and the first sound or switching the
-// converter off wakes it.
-TEST (IdleSleep, WithTheConverterOnTheReverbSleepsAfterTheReportedTailAndTheHissStays)
+// The converter's noise never lets the reverb fall silent, and its reverberated hiss is part of the
+// sound: with the converter on, an instance never sleeps, however long the silence, and its noise floor
+// holds (a reverb asleep under the hiss would drop it by about 10 dB).
+TEST (IdleSleep, WithTheConverterOnItNeverSleepsAndTheHissHolds)
 {
-    for (const bool wakeBySwitch : { false, true })
-    {
-        SCOPED_TRACE (wakeBySwitch ? "woken by the switch" : "woken by sound");
-        SleeperAndReference pair (testBlockSize, { { "mix", 100.0f }, { "r_Feedback", 0.0f }, { "Size", 0.0f }, { "lowcut", 1.0f } });
-        pair.run (seconds (1), burstFrom (0));
-        const auto tail = pair.sleeper.getTailLengthSeconds();
+    SleeperAndReference pair (testBlockSize, { { "mix", 100.0f }, { "r_Feedback", 0.0f }, { "Size", 0.0f }, { "lowcut", 1.0f } });
+    pair.run (seconds (1 + IdleSleep::holdSeconds), burstFrom (0));
+    const auto early = pair.renderSleeperAlone();
+    pair.run (seconds (4.0 * IdleSleep::holdSeconds + pair.sleeper.getTailLengthSeconds()), burstFrom (-seconds (10)));
+    const auto late = pair.renderSleeperAlone();
 
-        pair.fallAsleepAfterABurst();
-        ASSERT_TRUE (pair.sleeper.isAsleep());
-        EXPECT_GE (pair.getPosition(), seconds (0.5 + tail));
-
-        const auto hiss = pair.renderSleeperAlone();
-        EXPECT_TRUE (pair.sleeper.isAsleep());
-        EXPECT_GT (hiss.getMagnitude (0, testBlockSize), 0.0f);
-        EXPECT_LT (hiss.getMagnitude (0, testBlockSize), 0.01f);
-
-        if (wakeBySwitch)
-            setParameter (pair.sleeper.parameters, "lowcut", 0.0f);
-
-        pair.renderSleeperAlone ([wakeBySwitch] (juce::AudioBuffer<float>& block) {
-            if (! wakeBySwitch)
-                block.setSample (0, testBlockSize - 1, 0.5f);
-        });
-        EXPECT_FALSE (pair.sleeper.isAsleep());
-    }
+    EXPECT_FALSE (pair.slept);
+    EXPECT_GT (late.getRMSLevel (0, 0, testBlockSize), 0.5f * early.getRMSLevel (0, 0, testBlockSize));
 }
 
 // Switching the converter on makes a silent output hiss: the block after the switch is rendered.

@@ -174,46 +174,42 @@ TEST (ProcessorAllocation, FallingAsleepAndWakingAllocateNothing)
         { "a reset", [] (PluginProcessor& p, juce::AudioBuffer<float>&) { p.reset(); } },
     };
 
-    for (const auto converting : { 0.0f, 1.0f })
+    // The shortest tail, so that it falls asleep within seconds. The mix is set once beforehand too:
+    // a parameter's first notification sizes JUCE's listener storage.
+    PluginProcessor processor;
+    for (const auto& [id, value] : { std::pair { "r_Feedback", 0.0f }, { "Size", 0.0f }, { "mix", 25.0f } })
+        setParameter (processor.parameters, id, value);
+    prepareProcessor (processor);
+
+    juce::Random random { 5 };
+    juce::AudioBuffer<float> block (2, testBlockSize);
+    juce::MidiBuffer midi;
+    size_t allocations = 0;
+
+    for (const auto& waker : wakers)
     {
-        SCOPED_TRACE (converting > 0.0f ? "converter on" : "converter off");
-        // The shortest tail, so that it falls asleep within seconds. The mix is set once beforehand too:
-        // a parameter's first notification sizes JUCE's listener storage.
-        PluginProcessor processor;
-        for (const auto& [id, value] : { std::pair { "lowcut", converting }, { "r_Feedback", 0.0f }, { "Size", 0.0f }, { "mix", 25.0f } })
-            setParameter (processor.parameters, id, value);
-        prepareProcessor (processor);
+        SCOPED_TRACE (waker.name);
+        fillWithNoise (block, random, 0.5f);
+        processor.processBlock (block, midi);
 
-        juce::Random random { 5 };
-        juce::AudioBuffer<float> block (2, testBlockSize);
-        juce::MidiBuffer midi;
-        size_t allocations = 0;
-
-        for (const auto& waker : wakers)
+        // Into sleep, and some way through it.
+        for (int b = 0; b < 2000 && ! processor.isAsleep(); ++b)
         {
-            SCOPED_TRACE (waker.name);
-            fillWithNoise (block, random, 0.5f);
-            processor.processBlock (block, midi);
-
-            // Into sleep, and some way through it.
-            for (int b = 0; b < 2000 && ! processor.isAsleep(); ++b)
-            {
-                block.clear();
-                const ScopedAllocationCounter counter;
-                processor.processBlock (block, midi);
-                allocations += counter.count();
-            }
-            ASSERT_TRUE (processor.isAsleep());
-
             block.clear();
             const ScopedAllocationCounter counter;
-            waker.wake (processor, block);
             processor.processBlock (block, midi);
             allocations += counter.count();
-            EXPECT_FALSE (processor.isAsleep());
         }
+        ASSERT_TRUE (processor.isAsleep());
 
-        EXPECT_EQ (allocations, 0u);
+        block.clear();
+        const ScopedAllocationCounter counter;
+        waker.wake (processor, block);
+        processor.processBlock (block, midi);
+        allocations += counter.count();
+        EXPECT_FALSE (processor.isAsleep());
     }
+
+    EXPECT_EQ (allocations, 0u);
 }
 } // namespace
