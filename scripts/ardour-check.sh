@@ -3,13 +3,19 @@
 # 1024 frames): a session with one track, a test signal and Halcyra (decay 100 %, mix 100 %), exported
 # twice, saved, reopened and exported again. Prints the level before any input in each export (the first
 # second; the signal starts at 1 s) and whether the exports are sample-equal.
-#   scripts/ardour-check.sh [BUILD_DIR [LV2|VST3]]   (default build/release, LV2; needs ardour, python3)
+# With "idle", the idle sleep instead: decay 45 %, size automated, bursts at 1 s and 31 s of a 60 s export
+# with digital silence between, exported, saved, reopened and exported again; then once more in a new
+# session whose silences are 1e-30 instead (inaudible, but not digital silence, so the instance never
+# sleeps). Prints where the first export sleeps (exact zeros) and how far it lies from the awake one.
+#   scripts/ardour-check.sh [BUILD_DIR [LV2|VST3 [idle]]]   (default build/release, LV2; needs ardour, python3)
 # Ardour 7.3 crashes now and then at export or close, with or without any plug-in: each Ardour run is
 # retried up to five times before the check gives up.
 set -euo pipefail
 
 build=${1:-build/release}
 format=${2:-LV2}
+scenario=${3:-tail}
+case "$scenario" in tail|idle) ;; *) echo "ardour-check: unknown check '$scenario' (idle, or none)" >&2; exit 2 ;; esac
 artefacts=$(cd "$build/Halcyra_artefacts/Release" && pwd)
 command -v ardour7-lua >/dev/null || { echo "ardour-check: ardour7-lua not found (Debian package ardour)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "ardour-check: python3 not found" >&2; exit 2; }
@@ -18,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Ardour's settings, scripts and plug-in cache of its own, so that nothing of the user's is read or changed.
 export LV2_PATH="$artefacts/LV2" VST3_PATH="$artefacts/VST3" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export CHECK_FORMAT="$format"
+export CHECK_FORMAT="$format" CHECK_SCENARIO="$scenario"
 mkdir -p "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CONFIG_HOME/ardour7/scripts"
 
 # ardour7-lua does not scan for VST 3 plug-ins; it reads what Ardour's scanner put in the cache.
@@ -46,10 +52,14 @@ cat > "$XDG_CONFIG_HOME/ardour7/export/halcyra-check.preset" <<'XML'
 </ExportPreset>
 XML
 
-# The input, the same in every export: a 440 Hz burst from 1 s to 1.5 s of the timeline.
-cat > "$XDG_CONFIG_HOME/ardour7/scripts/halcyra-check-signal.lua" <<'LUA'
+# write_signal FLOOR: the input, the same in every export: a 440 Hz burst from 1 s to 1.5 s of the
+# timeline (idle: from 1 s and from 31 s, 0.4 s each), FLOOR everywhere else.
+write_signal() {
+  local burst='t >= 48000 and t < 72000'
+  [ "$scenario" = idle ] && burst='(t >= 48000 and t < 67200) or (t >= 1488000 and t < 1507200)'
+  cat > "$XDG_CONFIG_HOME/ardour7/scripts/halcyra-check-signal.lua" <<LUA
 ardour { ["type"] = "dsp", name = "Halcyra check signal", category = "Utility", license = "MIT",
-         author = "Halcyra", description = "A 440 Hz burst from 1 s to 1.5 s of the timeline" }
+         author = "Halcyra", description = "Bursts of a tone in a floor of a fixed value" }
 function dsp_ioconfig () return { { audio_in = 2, audio_out = 2 } } end
 function dsp_run (ins, outs, n_samples)
   local pos = Session:transport_sample ()
@@ -57,11 +67,12 @@ function dsp_run (ins, outs, n_samples)
     local a = outs[c]:array ()
     for i = 1, n_samples do
       local t = pos + i - 1
-      a[i] = (t >= 48000 and t < 72000) and 0.3 * math.sin (2 * math.pi * 440 * t / 48000) or 0
+      a[i] = ($burst) and 0.3 * math.sin (2 * math.pi * 440 * t / 48000) or $1
     end
   end
 end
 LUA
+}
 
 cat > "$work/session.lua" <<'LUA'
 local mode, dir = os.getenv ("CHECK_MODE"), os.getenv ("CHECK_DIR")
@@ -83,12 +94,33 @@ if mode == "create" then
                or ARDOUR.LuaAPI.new_plugin (s, "urn:velmorastrand:halcyra", ARDOUR.PluginType.LV2, "")
   assert (not verb:isnil (), "Halcyra not found")
   t:add_processor_by_index (verb, 1, nil, true)
+  -- LV2 parameters are named by their URIs here and take real values; VST 3 ones are named by their names
+  -- and take the host's normalised values (decay 0.6708 is 45 %, its skew being 0.5).
+  local vst3 = os.getenv ("CHECK_FORMAT") == "VST3"
+  local settings = { { ":r_Feedback$", "^decay$", 100, 1 }, { ":mix$", "^mix$", 100, 1 } }
+  local automation = {}
+  if os.getenv ("CHECK_SCENARIO") == "idle" then
+    settings[1] = { ":r_Feedback$", "^decay$", 45, math.sqrt (0.45) }
+    -- size 40 %, up to 60 % over the first burst's tail (whose end the instance sleeps through before the
+    -- second burst wakes it), down to 30 % over the second one's
+    automation = { { ":Size$", "^size$", { { 0, 40 }, { 96000, 40 }, { 192000, 60 }, { 1488000, 60 }, { 1584000, 30 } } } }
+  end
   local controls = verb:to_plugininsert ():to_automatable ()
   for id in controls:all_automatable_params ():iter () do
     local control = controls:automation_control (id, false)
-    -- LV2 parameters are named by their URIs here, VST 3 ones by their names.
-    for _, setting in ipairs ({ { ":r_Feedback$", 100 }, { "^decay$", 100 }, { ":mix$", 100 }, { "^mix$", 100 } }) do
-      if control:name ():find (setting[1]) then control:set_value (setting[2], PBD.GroupControlDisposition.NoGroup) end
+    local name = control:name ()
+    for _, setting in ipairs (settings) do
+      if name:find (vst3 and setting[2] or setting[1]) then
+        control:set_value (vst3 and setting[4] or setting[3], PBD.GroupControlDisposition.NoGroup)
+      end
+    end
+    for _, curve in ipairs (automation) do
+      if name:find (vst3 and curve[2] or curve[1]) then
+        for _, point in ipairs (curve[3]) do
+          control:alist ():add (Temporal.timepos_t (point[1]), vst3 and point[2] / 100 or point[2], false, true)
+        end
+        control:set_automation_state (ARDOUR.AutoState.Play)
+      end
     end
   end
 else
@@ -98,7 +130,7 @@ assert (s, "no session")
 ARDOUR.LuaAPI.usleep (300000)
 for n = 1, tonumber (os.getenv ("CHECK_EXPORTS")) do
   local e = s:simple_export ()
-  e:set_range (0, 4 * 48000)
+  e:set_range (0, tonumber (os.getenv ("CHECK_SECONDS")) * 48000)
   e:set_folder (dir .. "/" .. mode .. n)
   e:set_name ("export")
   assert (e:set_preset ("0c7d3f5e-4a1c-4a11-9e22-0000000000a1"), "no export preset")
@@ -108,14 +140,15 @@ s:save_state ("", false, false, false, false, false)
 close_session ()
 LUA
 
-# ardour_run MODE EXPORTS: runs the session script until Ardour gets through it, at most five times.
+# ardour_run MODE EXPORTS [SESSION]: runs the session script until Ardour gets through it, at most five
+# times.
 ardour_run() {
-  local mode=$1 exports=$2 attempt status log="$work/$1.log"
+  local mode=$1 exports=$2 session="$work/${3:-session}" attempt status log="$work/$1.log"
   for attempt in 1 2 3 4 5; do
-    [ "$mode" = create ] && rm -rf "$work/session"
-    rm -rf "$work/session/$mode"*
+    [ "$mode" = create ] && rm -rf "$session"
+    rm -rf "$session/$mode"*
     status=0
-    CHECK_MODE=$mode CHECK_DIR="$work/session" CHECK_EXPORTS=$exports \
+    CHECK_MODE=$mode CHECK_DIR="$session" CHECK_EXPORTS=$exports CHECK_SECONDS=$seconds \
       timeout 300 ardour7-lua "$work/session.lua" >"$log" 2>&1 || status=$?
     [ "$status" -eq 0 ] && grep -q "EXPORTED $exports true" "$log" && return 0
     echo "ardour-check: Ardour failed in '$mode' (attempt $attempt): $(grep -v 'Ignored format' "$log" | grep -m1 -iE 'error|assert|signal' || echo "status $status")" >&2
@@ -124,10 +157,17 @@ ardour_run() {
   return 1
 }
 
+seconds=4
+if [ "$scenario" = idle ]; then
+  seconds=60
+  write_signal 1e-30
+  ardour_run create 1 awake
+fi
+write_signal 0
 ardour_run create 2
 ardour_run reopen 1
 
-python3 - "$work/session" <<'PY'
+python3 - "$work" "$scenario" <<'PY'
 import math, struct, sys, glob
 
 def samples(folder):
@@ -142,7 +182,8 @@ def samples(folder):
 def decibels(x):
     return 20 * math.log10(x) if x > 0 else float("-inf")
 
-session = sys.argv[1]
+work, scenario = sys.argv[1], sys.argv[2]
+session = work + "/session"
 renders = {name: samples(session + "/" + name) for name in ("create1", "create2", "reopen1")}
 for name, s in renders.items():
     before = s[:2 * 48000]
@@ -157,4 +198,23 @@ for a, b in (("create1", "create2"), ("create1", "reopen1")):
         largest = max(abs(p - q) for p, q in zip(x, y))
         print("%s and %s: %d samples differ, the largest difference at %+.1f dB against the peak"
               % (a, b, differing, decibels(largest) - decibels(max(map(abs, x)))))
+
+if scenario == "idle":
+    # Asleep, the output is exact zeros (stereo frames); awake, the reverb's residue keeps it above zero.
+    x, rate = renders["create1"], 48000
+    frames, start = len(x) // 2, None
+    for i in range(rate, frames + 1):
+        silent = i < frames and x[2 * i] == 0 and x[2 * i + 1] == 0
+        if silent and start is None:
+            start = i
+        elif not silent and start is not None:
+            if i - start >= rate // 2:
+                before = max(map(abs, x[2 * max(0, start - rate // 10):2 * start]))
+                print("create1 asleep from %.3f s to %.3f s; peak in the 0.1 s before: %.1f dBFS"
+                      % (start / rate, i / rate, decibels(before)))
+            start = None
+    awake = samples(work + "/awake/create1")
+    largest = max(abs(p - q) for p, q in zip(x, awake))
+    print("create1 and the never-sleeping export: largest difference %.1f dBFS, %+.1f dB against the peak"
+          % (decibels(largest), decibels(largest) - decibels(max(map(abs, x)))))
 PY
