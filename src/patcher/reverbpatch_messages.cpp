@@ -4,6 +4,8 @@
 
 #include "ReverbParameters.h"
 
+#include <cmath>
+
 namespace halcyra
 {
 
@@ -92,10 +94,17 @@ void reverbpatch::onNumberMessage (MessageTag tag, MessageTag objectTag, Millise
     // engine hears nothing.
     if (tag == valinTag)
     {
+        // A value that is no number changes nothing (NumberBox::accepts).
         if (objectTag == toggleTag)
-            toggle_obj_37_value_set (value);
+        {
+            if (std::isfinite (value))
+                toggle_obj_37_value_set (value);
+        }
         else if (const auto* object = findNumberBox (objectTag))
-            (this->*(object->input)) (value);
+        {
+            if ((this->*(object->box)).accepts (value))
+                (this->*(object->input)) (value);
+        }
     }
     else if (tag == formatTag)
     {
