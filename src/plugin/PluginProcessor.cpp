@@ -32,14 +32,10 @@ PluginProcessor::PluginProcessor()
     lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("lowcut"));
     jassert (lowCutParameter != nullptr);
 
-    parameters.addParameterListener ("lowcut", this);
     rt60Index = engine.findParameterIndex ("rt60_param");
 }
 
-PluginProcessor::~PluginProcessor()
-{
-    parameters.removeParameterListener ("lowcut", this);
-}
+PluginProcessor::~PluginProcessor() = default;
 
 //==============================================================================
 const juce::String PluginProcessor::getName() const
@@ -60,8 +56,6 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     inputLevel.reset (sampleRate, levelRampSeconds);
     outputLevel.reset (sampleRate, levelRampSeconds);
     publishLevels (0);
-
-    lowCutOn.store (lowCutParameter->get());
 }
 
 void PluginProcessor::releaseResources() {}
@@ -135,7 +129,7 @@ void PluginProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) 
 
 void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto converting = lowCutOn.load();
+    const auto converting = lowCutParameter->get();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     if (converting)
@@ -156,12 +150,6 @@ void PluginProcessor::publishLevels (int numSamples) noexcept
     outputLevel.skip (numSamples);
     publishedInputLevel.store (inputLevel.getCurrentValue());
     publishedOutputLevel.store (outputLevel.getCurrentValue());
-}
-
-// Only the switch is listened to here; the bindings forward every parameter to the engine.
-void PluginProcessor::parameterChanged (const juce::String&, float newValue)
-{
-    lowCutOn.store (newValue > 0.5f);
 }
 
 //==============================================================================
