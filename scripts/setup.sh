@@ -26,7 +26,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxtst-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  clang libclang-rt-14-dev fonts-league-spartan ccache
+  clang libclang-rt-14-dev clang-19 libclang-rt-19-dev strace fonts-league-spartan ccache
   libasound2-dev libjack-jackd2-dev lilv-utils liblilv-dev xdotool
   g++-mingw-w64-x86-64-posix wine64 googletest)
 
@@ -148,6 +148,28 @@ fetch_juce() {
   JUCE_DIR="$target"
 }
 
+# juce_patched_copy NAME PATCH_DIR: a copy of the JUCE tree in $CACHE_DIR/juce-$JUCE_VERSION-NAME with
+# PATCH_DIR/*.patch applied in name order, for builds that need a changed JUCE (the product builds keep the
+# tree as it is). Made again only when the patches change (a checksum of them is the copy's stamp). Prints
+# the copy's folder, or nothing when there is no JUCE tree to copy (an installed CMake package).
+juce_patched_copy() {
+  local name=$1 patch_dir=$2 target="$CACHE_DIR/juce-$JUCE_VERSION-$1" stamp
+  [ -n "$JUCE_DIR" ] || return 0
+  stamp=$(cat "$patch_dir"/*.patch | sha256sum | cut -d' ' -f1)
+  if [ "$(cat "$target/.halcyra-patches" 2>/dev/null)" != "$stamp" ]; then
+    log "making the JUCE copy '$name' with the patches of $patch_dir"
+    rm -rf "$target" "$target.tmp"
+    cp -a "$JUCE_DIR" "$target.tmp"
+    local p
+    for p in "$patch_dir"/*.patch; do
+      (cd "$target.tmp" && patch -p1 --binary -s --no-backup-if-mismatch) < "$p" >&2 || die "$p does not apply to JUCE $JUCE_VERSION"
+    done
+    echo "$stamp" > "$target.tmp/.halcyra-patches"
+    mv "$target.tmp" "$target"
+  fi
+  echo "$target"
+}
+
 # Steinberg's validator sources, assembled from Debian's vst3sdk source package.
 fetch_vst3sdk() {
   local target="$CACHE_DIR/vst3sdk"
@@ -193,9 +215,13 @@ install_packages
 mkdir -p "$CACHE_DIR"
 fetch_juce
 fetch_vst3sdk
+# JUCE for the real-time sanitizer tests only: its three lock sites on the audio path go unchecked (the
+# patches say why); everything done under those locks is still checked.
+JUCE_RTSAN_DIR=$(juce_patched_copy rtsan "$(dirname "$0")/../patches/juce-rtsan")
 log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}"
 if [ "$PRINT_ENV" = 1 ]; then
   echo "export HALCYRA_JUCE_DIR='$JUCE_DIR'"
   echo "export HALCYRA_VST3SDK_DIR='$VST3SDK_DIR'"
+  echo "export HALCYRA_JUCE_RTSAN_DIR='$JUCE_RTSAN_DIR'"
   echo "export HALCYRA_JOBS='${HALCYRA_JOBS:-$(default_jobs)}'"
 fi
