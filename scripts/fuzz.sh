@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (engine host, patcher messages and MIDI, plug-in state) in the clang
-# ASan+UBSan configuration that scripts/test.sh also tests (nothing to build when it ran first), replays the
-# checked-in corpora, then fuzzes each target, keeping what it finds in the build folder (found/<target>).
+# Builds the libFuzzer targets (engine host, patcher messages and MIDI, plug-in state, the VST 3 bundle) in
+# the clang ASan+UBSan configuration that scripts/test.sh also tests (nothing to build when it ran first),
+# replays the checked-in corpora, then fuzzes each target, keeping what it finds in the build folder (found/<target>).
 #
 #   scripts/fuzz.sh                    each target for HALCYRA_FUZZ_SECONDS (default 60; 0 replays only)
 #   scripts/fuzz.sh 3600 patcher       a long run: the patcher target alone for an hour
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/environment.sh
 
-fuzz_targets=(engine patcher state)
+fuzz_targets=(engine patcher state bundle)
 merge=0
 fuzz_seconds=${HALCYRA_FUZZ_SECONDS:-60}
 if [ "${1:-}" = "--merge" ]; then

@@ -284,6 +284,8 @@ bool Vst3Host::addChange (ParamID id, int sampleOffset, double normalizedValue) 
 
 tresult Vst3Host::process (int frames) noexcept
 {
+    if (! active)
+        return kNotInitialized;
     auto& b = *buses;
     b.data.numSamples = frames;
     b.input.silenceFlags = b.output.silenceFlags = 0;

@@ -39,6 +39,8 @@ public:
     Steinberg::Vst::ParamID bypassId() const noexcept { return bypass; }
     /// The parameter whose title is `title`, or kNoParamId.
     Steinberg::Vst::ParamID findParameter (const std::string& title) const;
+    /// The controller's normalised value of a parameter.
+    double normalizedValue (Steinberg::Vst::ParamID id) const { return controller->getParamNormalized (id); }
 
     /// Stereo in and out, setupProcessing, setActive (true) and setProcessing (true); stops first when running.
     bool setUp (double sampleRate, int maxBlockSize);
@@ -57,7 +59,8 @@ public:
 
     /// Queues a parameter change for the next block; false when the fixed capacity is full.
     bool addChange (Steinberg::Vst::ParamID id, int sampleOffset, double normalizedValue) noexcept;
-    /// Processes `frames` samples with the changes queued since the last block; allocation-free.
+    /// Processes `frames` samples with the changes queued since the last block; allocation-free. Refused
+    /// (kNotInitialized) unless set up.
     Steinberg::tresult process (int frames) noexcept;
 
     int maxBlockSize() const noexcept { return maxFrames; }
