@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (engine host, patcher messages and MIDI, plug-in state, the VST 3 bundle) in
 # the clang ASan+UBSan configuration that scripts/test.sh also tests (nothing to build when it ran first),
-# replays the checked-in corpora, then fuzzes each target, keeping what it finds in the build folder (found/<target>).
+# replays the checked-in corpora, then fuzzes each target, keeping what it finds in the build folder
+# (found/<target>).
 #
 #   scripts/fuzz.sh                    each target for HALCYRA_FUZZ_SECONDS (default 60; 0 replays only)
 #   scripts/fuzz.sh 3600 patcher       a long run: the patcher target alone for an hour
