@@ -3,8 +3,8 @@
 /** One host parameter's listener, bound to its engine index.
 
     It listens to the parameter itself rather than through the parameter tree: the tree's listener list
-    allocates on its first call from each thread it has not met, which would be the audio thread's first
-    automation of the parameter.
+    allocates on its first call (the vector it tracks its iterations in), and when the host automates a
+    parameter before any state load, that call comes from the audio thread.
 */
 class ParameterBindings::Binding final : private juce::AudioProcessorParameter::Listener
 {
