@@ -71,13 +71,7 @@ int main (int argc, char** argv)
     }
 
     // Two states to alternate between: the defaults and every parameter moved.
-    std::vector<char> states[2];
-    states[0] = host.getState();
-    for (const auto& parameter : host.parameters())
-        host.addChange (parameter.id, 0, 0.3);
-    host.process (0);
-    states[1] = host.getState();
-    host.setState (states[0]);
+    const std::vector<char> states[] = { host.getState(), host.stateWithEveryParameterAt (0.3) };
 
     std::vector<Steinberg::Vst::ParamID> automated;
     for (const auto* title : { "mix", "Size", "r_Feedback", "pre_del" })

@@ -146,11 +146,7 @@ int run (const std::string& bundle, const Scenario& scenario)
     if (scenario.stateLoads)
     {
         states[0] = host.getState();
-        for (const auto& parameter : host.parameters())
-            host.addChange (parameter.id, 0, 0.3);
-        host.process (0);
-        states[1] = host.getState();
-        host.setState (states[0]);
+        states[1] = host.stateWithEveryParameterAt (0.3);
         host.setUp (scenario.sampleRate, scenario.blockSize); // processing starts again from here
     }
 

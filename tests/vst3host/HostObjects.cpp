@@ -71,15 +71,15 @@ tresult PLUGIN_API HostApplication::getName (String128 name)
     return kResultOk;
 }
 
-tresult PLUGIN_API HostApplication::createInstance (TUID cid, TUID iid, void** object)
+tresult PLUGIN_API HostApplication::createInstance (TUID classId, TUID interfaceId, void** object)
 {
     using FUnknownPrivate::iidEqual;
-    if (iidEqual (cid, IMessage::iid) && iidEqual (iid, IMessage::iid))
+    if (iidEqual (classId, IMessage::iid) && iidEqual (interfaceId, IMessage::iid))
     {
         *object = static_cast<IMessage*> (new Message);
         return kResultOk;
     }
-    if (iidEqual (cid, IAttributeList::iid) && iidEqual (iid, IAttributeList::iid))
+    if (iidEqual (classId, IAttributeList::iid) && iidEqual (interfaceId, IAttributeList::iid))
     {
         *object = static_cast<IAttributeList*> (new AttributeList);
         return kResultOk;

@@ -23,10 +23,10 @@ namespace halcyra::test
 
 /// queryInterface for an object offering FUnknown and one interface.
 template <typename Interface>
-Steinberg::tresult queryOne (Interface* self, const Steinberg::TUID iid, void** object)
+Steinberg::tresult queryOne (Interface* self, const Steinberg::TUID requested, void** object)
 {
     using Steinberg::FUnknownPrivate::iidEqual;
-    if (iidEqual (iid, Steinberg::FUnknown::iid) || iidEqual (iid, Interface::iid))
+    if (iidEqual (requested, Steinberg::FUnknown::iid) || iidEqual (requested, Interface::iid))
     {
         self->addRef();
         *object = self;
@@ -38,18 +38,18 @@ Steinberg::tresult queryOne (Interface* self, const Steinberg::TUID iid, void** 
 
 /// Reference counting for objects the host owns for its whole life: counted, never deleted.
 #define HALCYRA_HOST_OWNED(Interface)                                                                    \
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override     \
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID requested, void** object) override\
     {                                                                                                      \
-        return queryOne<Interface> (this, iid, object);                                                    \
+        return queryOne<Interface> (this, requested, object);                                                  \
     }                                                                                                      \
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                                          \
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 /// Reference counting for objects handed over to the plug-in, which releases them.
 #define HALCYRA_PLUGIN_OWNED(Interface)                                                                  \
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override     \
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID requested, void** object) override\
     {                                                                                                      \
-        return queryOne<Interface> (this, iid, object);                                                    \
+        return queryOne<Interface> (this, requested, object);                                                  \
     }                                                                                                      \
     Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }                               \
     Steinberg::uint32 PLUGIN_API release() override                                                       \
@@ -105,7 +105,7 @@ public:
     virtual ~HostApplication() = default;
 
     Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override;
-    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID cid, Steinberg::TUID iid, void** object) override;
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID classId, Steinberg::TUID interfaceId, void** object) override;
 };
 
 class ComponentHandler final : public Steinberg::Vst::IComponentHandler

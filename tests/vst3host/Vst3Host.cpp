@@ -275,6 +275,17 @@ bool Vst3Host::setState (const char* data, std::size_t size)
     return accepted;
 }
 
+std::vector<char> Vst3Host::stateWithEveryParameterAt (double normalizedValue)
+{
+    const auto current = getState();
+    for (const auto& parameter : parameterInfos)
+        addChange (parameter.id, 0, normalizedValue);
+    process (0);
+    auto moved = getState();
+    setState (current);
+    return moved;
+}
+
 bool Vst3Host::addChange (ParamID id, int sampleOffset, double normalizedValue) noexcept
 {
     int32 index = 0;

@@ -51,6 +51,9 @@ public:
     std::vector<char> getState();
     bool setState (const std::vector<char>& state);
     bool setState (const char* data, std::size_t size);
+    /// A state with every parameter at normalizedValue (moved through an empty block), leaving the current
+    /// state as it was. Needs setUp.
+    std::vector<char> stateWithEveryParameterAt (double normalizedValue);
 
     /// The block's input, for the audio thread to fill (maxBlockSize samples per channel).
     float* input (int channel) noexcept { return inputs[static_cast<std::size_t> (channel)].data(); }
