@@ -151,7 +151,9 @@ fetch_juce() {
 # juce_patched_copy NAME PATCH_DIR: a copy of the JUCE tree in $CACHE_DIR/juce-$JUCE_VERSION-NAME with
 # PATCH_DIR/*.patch applied in name order, for builds that need a changed JUCE (the product builds keep the
 # tree as it is). Made again only when the patches change (a checksum of them is the copy's stamp). Prints
-# the copy's folder, or nothing when there is no JUCE tree to copy (an installed CMake package).
+# the copy's folder, or nothing when there is no JUCE tree to copy (an installed CMake package) or the
+# patches do not apply to it (a checkout with other line endings, say): then only the builds that need the
+# copy are skipped.
 juce_patched_copy() {
   local name=$1 patch_dir=$2 target="$CACHE_DIR/juce-$JUCE_VERSION-$1" stamp
   [ -n "$JUCE_DIR" ] || return 0
@@ -162,7 +164,11 @@ juce_patched_copy() {
     cp -a "$JUCE_DIR" "$target.tmp"
     local p
     for p in "$patch_dir"/*.patch; do
-      (cd "$target.tmp" && patch -p1 --binary -s --no-backup-if-mismatch) < "$p" >&2 || die "$p does not apply to JUCE $JUCE_VERSION"
+      if ! (cd "$target.tmp" && patch -p1 --binary -s --no-backup-if-mismatch) < "$p" >&2; then
+        log "warning: $p does not apply to $JUCE_DIR; no JUCE copy '$name'"
+        rm -rf "$target.tmp"
+        return 0
+      fi
     done
     echo "$stamp" > "$target.tmp/.halcyra-patches"
     mv "$target.tmp" "$target"
