@@ -21,3 +21,12 @@ target_compile_definitions(halcyra_startup_bench PRIVATE
     HALCYRA_BENCH_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 target_link_libraries(halcyra_startup_bench PRIVATE halcyra_juce_vst3_hosting halcyra_warnings)
 add_dependencies(halcyra_startup_bench Halcyra_VST3)
+
+# How state loads on the message thread hold up the bundle's audio thread (through the SDK-only test host).
+if(TARGET halcyra_vst3_host)
+    add_executable(halcyra_lock_contention_bench ${CMAKE_CURRENT_LIST_DIR}/LockContentionBench.cpp)
+    target_compile_definitions(halcyra_lock_contention_bench PRIVATE
+        HALCYRA_BENCH_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Halcyra_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    target_link_libraries(halcyra_lock_contention_bench PRIVATE halcyra_vst3_host Threads::Threads halcyra_warnings)
+    add_dependencies(halcyra_lock_contention_bench Halcyra_VST3)
+endif()

@@ -50,6 +50,13 @@ set_source_files_properties(${halcyra_shell_source_files} PROPERTIES COMPILE_OPT
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(Halcyra_VST3 PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/vst3-exports.map")
 endif()
+# JUCE's VST 3 wrapper sets a thread_local flag around every parameter change, on the audio thread too. In a
+# module loaded with dlopen, the default TLS model gives each new thread its block on first use, through
+# malloc (and mmap); the initial-exec model places it in the static TLS space glibc keeps for such modules,
+# so an audio thread's first parameter change allocates nothing.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_compile_options(Halcyra_VST3 PRIVATE -ftls-model=initial-exec)
+endif()
 # clang links a sanitizer's run time into executables only; an instrumented bundle (VST 3 or LV2) takes it
 # from its host.
 if(HALCYRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -39,10 +39,10 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git xz-utils dpkg-dev ard
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libxtst-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libpng-dev libjpeg-dev
   libconcurrentqueue-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  clang libclang-rt-14-dev fonts-league-spartan ccache
+  clang libclang-rt-14-dev clang-19 libclang-rt-19-dev strace fonts-league-spartan ccache
   libasound2-dev libjack-jackd2-dev jackd2 lilv-utils liblilv-dev lv2-dev xdotool
   g++-mingw-w64-x86-64-posix wine64 googletest
-  clang-19 lld-19 llvm-19 binutils-mingw-w64-x86-64 libz-mingw-w64-dev zip unzip)
+  lld-19 llvm-19 binutils-mingw-w64-x86-64 libz-mingw-w64-dev zip unzip)
 
 install_packages() {
   local missing=()
@@ -322,10 +322,18 @@ if [ -n "$VST3SDK_DIR" ]; then
   VST3SDK_MINGW_DIR="$CACHE_DIR/vst3sdk-mingw"
   patched_copy "$VST3SDK_DIR" "$VST3SDK_MINGW_DIR" "$PROJECT_DIR/patches/vst3sdk-mingw"
 fi
+# JUCE for the real-time sanitizer tests only: the Linux builds' tree with its three lock sites on the
+# audio path unchecked (the patches say why); everything done under those locks is still checked.
+JUCE_RTSAN_DIR=""
+if [ -n "$JUCE_DIR" ]; then
+  JUCE_RTSAN_DIR="$CACHE_DIR/juce-$JUCE_VERSION-rtsan"
+  patched_copy "$JUCE_DIR" "$JUCE_RTSAN_DIR" "$PROJECT_DIR/patches/juce-rtsan"
+fi
 log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}; Windows: $WINDOWS_ROOT"
 if [ "$PRINT_ENV" = 1 ]; then
   echo "export HALCYRA_JUCE_DIR='$JUCE_DIR'"
   echo "export HALCYRA_VST3SDK_DIR='$VST3SDK_DIR'"
+  echo "export HALCYRA_JUCE_RTSAN_DIR='$JUCE_RTSAN_DIR'"
   echo "export HALCYRA_WINDOWS_ROOT='$WINDOWS_ROOT'"
   echo "export HALCYRA_JUCE_MINGW_DIR='$JUCE_MINGW_DIR'"
   echo "export HALCYRA_VST3SDK_MINGW_DIR='$VST3SDK_MINGW_DIR'"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Halcyra and runs every test: a check that the kernel objects share no
 # function, the Release suites (core, plug-in, editor under Xvfb, host-level tests and Steinberg's validator
-# on the bundle), then the Windows build checked under Wine, the sanitizer builds and the fuzzers. At the
-# end (also after a failure) it prints each stage's wall and CPU time.
+# on the bundle), then the Windows build checked under Wine, the real-time sanitizer tests, the sanitizer
+# builds and the fuzzers. At the end (also after a failure) it prints each stage's wall and CPU time.
 #
 #   scripts/test.sh            everything
 #   HALCYRA_QUICK=1 scripts/test.sh   the kernel-symbol check and the Release suites only
@@ -19,8 +19,9 @@ test_jobs=$(( jobs * 2 ))
 
 # The ThreadSanitizer configuration builds and runs only the JUCE-free suites and the stress suite (the
 # host-level tests report inside JUCE's VST 3 wrapper under TSan and stay out for now).
-declare -A build_targets=([tsan]="halcyra_reverb_tests halcyra_engine_tests halcyra_patcher_tests halcyra_stress_tests")
-declare -A test_selection=([tsan]="-L ^(core|stress)$")
+declare -A build_targets=([tsan]="halcyra_reverb_tests halcyra_engine_tests halcyra_patcher_tests halcyra_stress_tests"
+                         [realtime]="halcyra_realtime_processor halcyra_realtime_bundle")
+declare -A test_selection=([tsan]="-L ^(core|stress)$" [realtime]="-L ^realtime$")
 
 # configure_build_test NAME CMAKE-ARGUMENTS...: one configuration in build/NAME, its stages timed.
 configure_build_test() {
@@ -49,6 +50,13 @@ if [ "${HALCYRA_QUICK:-0}" != 1 ]; then
     # The reverb core's lane types in the portable forms that CPUs other than x86-64 build.
     configure_build_test portable -DCMAKE_BUILD_TYPE=Release -DHALCYRA_CORE_ONLY=ON -DHALCYRA_PORTABLE_LANES=ON \
         -DHALCYRA_BUILD_BENCHMARKS=OFF
+
+    # The real-time sanitizer tests, against the JUCE copy whose audio-path locks go unchecked.
+    if [ -n "${HALCYRA_JUCE_RTSAN_DIR:-}" ]; then
+        configure_build_test realtime -DCMAKE_BUILD_TYPE=Release -DHALCYRA_JUCE_DIR="$HALCYRA_JUCE_RTSAN_DIR" \
+            -DHALCYRA_REALTIME_TESTS=ON -DHALCYRA_BUILD_BENCHMARKS=OFF
+    fi
+
     configure_build_test asan "${asan_args[@]}"
     configure_build_test tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread -DHALCYRA_BUILD_BENCHMARKS=OFF
     scripts/fuzz.sh

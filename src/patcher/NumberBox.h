@@ -19,6 +19,12 @@ struct NumberBox
     NumberBox() = default;
     NumberBox (double minimum, double maximum) noexcept : hasRange (true), min (minimum), max (maximum) {}
 
+    /** Whether a message value may enter the box: finite ones always, an infinity only where the range
+        clamps it. A NaN carries no value, and an infinity into a box without a range would reach the
+        filters and ramps behind it, whose state it would poison for good.
+    */
+    bool accepts (double v) const noexcept { return std::isfinite (v) || (hasRange && ! std::isnan (v)); }
+
     /// Takes an incoming value; returns the value the box sends on.
     double receive (double v) noexcept
     {

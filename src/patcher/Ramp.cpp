@@ -1,5 +1,8 @@
 #include "Ramp.h"
 
+#include <cmath>
+#include <limits>
+
 namespace halcyra
 {
 
@@ -7,6 +10,11 @@ Ramp::Ramp (double rampTime) noexcept : rampTimeMs (rampTime) {}
 
 void Ramp::setTarget (SampleValue target, double processedSamples, double sampleOffset, double sampleRate) noexcept
 {
+    // Within half the largest double, the step between any two targets stays finite.
+    static constexpr SampleValue largestTarget = std::numeric_limits<SampleValue>::max() * 0.5;
+    if (! (std::abs (target) <= largestTarget))
+        return;
+
     if (rampTimeMs == 0.0)
     {
         numSegments = 0;

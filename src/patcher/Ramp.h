@@ -23,7 +23,8 @@ public:
     explicit Ramp (double rampTimeMs = 10.0) noexcept;
 
     /** Starts a glide from the value the ramp has at processedSamples + sampleOffset to target.
-        The glide lasts rampTimeMs * sampleRate / 1000 samples (not rounded; at least one).
+        The glide lasts rampTimeMs * sampleRate / 1000 samples (not rounded; at least one). A NaN, an
+        infinity or a target beyond half the largest double changes nothing, so the ramp stays finite.
     */
     void setTarget (SampleValue target, double processedSamples, double sampleOffset, double sampleRate) noexcept;
 

@@ -99,7 +99,8 @@ protected:
     bool isValinMessage (MessageTag tag) const noexcept { return tag == valinTag; }
 
     /** Delivers a number message addressed to one number box: "valin" calls enter (the box's input
-        routine), "format" sets the box's format. Returns whether the message was addressed to the box.
+        routine) with a value the box accepts, "format" sets the box's format. Returns whether the message
+        was addressed to the box.
     */
     template <typename Enter>
     bool deliverToBox (MessageTag tag, MessageTag objectTag, MessageTag boxTag, NumberBox& box, double value, Enter enter)
@@ -108,7 +109,10 @@ protected:
             return false;
 
         if (tag == valinTag)
-            enter();
+        {
+            if (box.accepts (value))
+                enter();
+        }
         else if (tag == formatTag)
             box.setFormat (value);
 

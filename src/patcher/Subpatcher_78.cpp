@@ -1,5 +1,7 @@
 #include "Subpatcher_78.h"
 
+#include <cmath>
+
 namespace halcyra
 {
 
@@ -24,7 +26,7 @@ void Subpatcher_78::onNumberMessage (MessageTag tag, MessageTag objectTag, Milli
 {
     if (objectTag == toggle_obj_42_tag)
     {
-        if (isValinMessage (tag))
+        if (isValinMessage (tag) && std::isfinite (value))
             toggle_obj_42_value_set (value, time);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "ReverbParameters.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace halcyra
@@ -97,10 +98,17 @@ void reverbpatch::onNumberMessage (MessageTag tag, MessageTag objectTag, Millise
     // engine hears nothing.
     if (tag == valinTag)
     {
+        // A value that is no number changes nothing (NumberBox::accepts).
         if (objectTag == toggleTag)
-            toggle_obj_37_value_set (value);
+        {
+            if (std::isfinite (value))
+                toggle_obj_37_value_set (value);
+        }
         else if (const auto* object = findNumberBox (objectTag))
-            (this->*(object->input)) (value);
+        {
+            if ((this->*(object->box)).accepts (value))
+                (this->*(object->input)) (value);
+        }
     }
     else if (tag == formatTag)
     {

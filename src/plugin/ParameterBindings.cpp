@@ -1,31 +1,49 @@
 #include "ParameterBindings.h"
 
-/// One host parameter's listener, bound to its engine index.
-class ParameterBindings::Binding final : private juce::AudioProcessorValueTreeState::Listener
+/** One host parameter's listener, bound to its engine index.
+
+    It listens to the parameter itself rather than through the parameter tree: the tree's listener list
+    allocates on its first call (the vector it tracks its iterations in), and when the host automates a
+    parameter before any state load, that call comes from the audio thread.
+*/
+class ParameterBindings::Binding final : private juce::AudioProcessorParameter::Listener
 {
 public:
-    Binding (juce::AudioProcessorValueTreeState& parametersToListenTo, const juce::String& id,
-             halcyra::CoreObject& engineToDrive, halcyra::ParameterIndex engineIndex)
-        : parameters (parametersToListenTo), parameterId (id), engine (engineToDrive), index (engineIndex)
+    Binding (juce::RangedAudioParameter& parameterToListenTo, halcyra::CoreObject& engineToDrive,
+             halcyra::ParameterIndex engineIndex, float initialValue)
+        : parameter (parameterToListenTo), engine (engineToDrive), index (engineIndex)
     {
-        parameters.addParameterListener (parameterId, this);
+        send (initialValue);
+        parameter.addListener (this);
     }
 
     ~Binding() override
     {
-        parameters.removeParameterListener (parameterId, this);
+        parameter.removeListener (this);
     }
 
 private:
-    void parameterChanged (const juce::String&, float newValue) override
+    float currentValue() const { return parameter.convertFrom0to1 (parameter.getValue()); }
+
+    void send (float value)
     {
-        engine.setParameterValue (index, static_cast<double> (newValue), 0.0);
+        lastSent.store (value);
+        engine.setParameterValue (index, static_cast<double> (value), 0.0);
     }
 
-    juce::AudioProcessorValueTreeState& parameters;
-    const juce::String parameterId;
+    void parameterValueChanged (int, float) override
+    {
+        // As the tree's own listeners hear it: the snapped real value, and only when it moved.
+        if (const auto value = currentValue(); ! juce::approximatelyEqual (value, lastSent.load()))
+            send (value);
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
     halcyra::CoreObject& engine;
     const halcyra::ParameterIndex index;
+    std::atomic<float> lastSent { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE (Binding)
 };
@@ -41,13 +59,10 @@ ParameterBindings::ParameterBindings (juce::AudioProcessorValueTreeState& parame
             continue;
 
         const juce::String id { engine.getParameterId (index) };
-        const auto* value = parameters.getRawParameterValue (id);
+        auto* parameter = parameters.getParameter (id);
 
-        if (value == nullptr)
-            continue;
-
-        bindings.push_back (std::make_unique<Binding> (parameters, id, engine, index));
-        engine.setParameterValue (index, static_cast<double> (value->load()), 0.0);
+        if (parameter != nullptr)
+            bindings.push_back (std::make_unique<Binding> (*parameter, engine, index, parameters.getRawParameterValue (id)->load()));
     }
 }
 

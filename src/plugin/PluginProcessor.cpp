@@ -43,14 +43,10 @@ PluginProcessor::PluginProcessor()
     lowCutParameter = dynamic_cast<juce::AudioParameterBool*> (&hostParameter (parameters, halcyra::param::lowcut));
     jassert (lowCutParameter != nullptr);
 
-    parameters.addParameterListener (parameterId (halcyra::param::lowcut), this);
     rt60Index = engine.findParameterIndex (parameterId (halcyra::param::rt60_param));
 }
 
-PluginProcessor::~PluginProcessor()
-{
-    parameters.removeParameterListener (parameterId (halcyra::param::lowcut), this);
-}
+PluginProcessor::~PluginProcessor() = default;
 
 //==============================================================================
 const juce::String PluginProcessor::getName() const
@@ -72,8 +68,6 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     inputLevel.reset (sampleRate, levelRampSeconds);
     outputLevel.reset (sampleRate, levelRampSeconds);
     publishLevels (0);
-
-    lowCutOn.store (lowCutParameter->get());
 }
 
 void PluginProcessor::releaseResources() {}
@@ -160,7 +154,7 @@ void PluginProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassed) 
 
 void PluginProcessor::processChain (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto converting = lowCutOn.load();
+    const auto converting = lowCutParameter->get();
     const auto numSamples = buffer.getNumSamples();
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto inputSilent = peakLevel (buffer) == 0.0f;
@@ -197,12 +191,6 @@ void PluginProcessor::publishLevels (int numSamples) noexcept
     outputLevel.skip (numSamples);
     publishedInputLevel.store (inputLevel.getCurrentValue());
     publishedOutputLevel.store (outputLevel.getCurrentValue());
-}
-
-// Only the switch is listened to here; the bindings forward every parameter to the engine.
-void PluginProcessor::parameterChanged (const juce::String&, float newValue)
-{
-    lowCutOn.store (newValue > 0.5f);
 }
 
 //==============================================================================

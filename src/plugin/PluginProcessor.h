@@ -19,11 +19,11 @@
     levels and reverb time the editor shows.
 
     Threads: processBlock, processBlockBypassed, reset and setNonRealtime run on the audio thread (reset and
-    setNonRealtime may also come between blocks from another) and take no lock and allocate nothing; parameterChanged may run on any
-    thread, getTailLengthSeconds too; everything else runs on the message thread while no block runs.
+    setNonRealtime may also come between blocks from another) and take no lock and allocate nothing;
+    getTailLengthSeconds may run on any thread; everything else runs on the message thread while no block
+    runs.
 */
-class PluginProcessor final : public juce::AudioProcessor,
-                              private juce::AudioProcessorValueTreeState::Listener
+class PluginProcessor final : public juce::AudioProcessor
 {
 public:
     PluginProcessor();
@@ -103,7 +103,6 @@ public:
 
 private:
     //==============================================================================
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     /// The value the engine plays for a host parameter ID (its last good one after a refused NaN).
     std::optional<double> playingValue (const juce::String& parameterID) const;
     void publishLevels (int numSamples) noexcept;
@@ -118,10 +117,9 @@ private:
     juce::AudioParameterBool* lowCutParameter = nullptr;
     int levelUpdateCounter = 0;
 
-    // Written by the audio thread (levels, reverb time) or by parameterChanged (the switch).
+    // Written by the audio thread.
     std::atomic<float> publishedInputLevel { 0.0f }, publishedOutputLevel { 0.0f };
     std::atomic<double> rt60 { 0.0 };
-    std::atomic<bool> lowCutOn { false };
     std::atomic<float>* preDelayMs = parameters.getRawParameterValue (parameterId (halcyra::param::pre_del));
 
     // Declared last so that they are destroyed first.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using halcyra::Ramp;
@@ -150,4 +151,17 @@ TEST (Ramp, JumpToTargetLandsOnTheLastTargetSetAndLaterTargetsGlideFromThere)
 
     ramp.setTarget (0.5, 600.0, 0.0, rate);
     expectGlide (render (ramp, 600, 600.0), 0, -0.3, 0.5);
+}
+
+TEST (Ramp, TargetsThatAreNoNumberOrTooLargeToGlideToChangeNothing)
+{
+    constexpr double max = std::numeric_limits<double>::max();
+    for (const double bad : { std::nan (""), HUGE_VAL, -HUGE_VAL, max, -max, 0.75 * max })
+    {
+        Ramp ramp, untouched;
+        for (Ramp* r : { &ramp, &untouched })
+            r->setTarget (0.5, 0.0, 0.0, rate);
+        ramp.setTarget (bad, 0.0, 100.0, rate);
+        EXPECT_EQ (render (ramp, 600, 0.0), render (untouched, 600, 0.0)) << bad;
+    }
 }
