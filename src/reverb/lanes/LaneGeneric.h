@@ -17,6 +17,14 @@
  #define HALCYRA_KERNEL
 #endif
 
+// Written after a kernel lambda's parameters: inlined wherever it is called. clang's flatten inlines only
+// the calls written in the block function itself, so the lambdas it passes on (and their steps) stayed calls.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+ #define HALCYRA_INLINE_LAMBDA
+#endif
+
 namespace halcyra
 {
 
