@@ -25,6 +25,14 @@
  #define HALCYRA_INLINE_LAMBDA
 #endif
 
+// The fast forms of the reads and taps hold for nearly every call: laid out as the straight path, they
+// take no jump, and the compiler keeps the rare path's values out of the straight one's registers.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_USUALLY(condition) __builtin_expect (static_cast<bool> (condition), 1)
+#else
+ #define HALCYRA_USUALLY(condition) (condition)
+#endif
+
 namespace halcyra
 {
 
