@@ -144,8 +144,14 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 
     // The pre-delay in samples, and whether a run's writes to its line may all come before its reads (see
     // below); once for the whole block when the pre-delay is at rest.
-    const auto preDelaySamples = [rate] (const Quad& ms) HALCYRA_INLINE_LAMBDA { return ms * Quad (rate) * Quad (0.001); };
-    const auto preDelaysRunAhead = [&ring] (const Quad& samples) HALCYRA_INLINE_LAMBDA { return ring.maxDelay > 3.0 && allAbove (samples, 3.0); };
+    const auto preDelaySamples = [rate] (const Quad& ms) HALCYRA_INLINE_LAMBDA
+    {
+        return ms * Quad (rate) * Quad (0.001);
+    };
+    const auto preDelaysRunAhead = [&ring] (const Quad& samples) HALCYRA_INLINE_LAMBDA
+    {
+        return ring.maxDelay > 3.0 && allAbove (samples, 3.0);
+    };
     const auto restingPreDelays = preDelaySamples (Quad (preDelay.getValue()));
     const bool restingPreDelaysRunAhead = preDelaysRunAhead (restingPreDelays);
 
@@ -154,7 +160,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // The state every sample advances (renderReference's slews, phasor and taps), the lines' lengths and the
     // pre-delay line's write and read, for `count` samples. `bases` are the run's ring bases when it is a
     // whole contiguous run.
-    const auto advance = [&] (Step& step, std::size_t offset, std::size_t count, bool contiguous, const double* bases) HALCYRA_INLINE_LAMBDA
+    const auto advance = [&] (Step& step, std::size_t offset, std::size_t count, bool contiguous,
+                              const double* bases) HALCYRA_INLINE_LAMBDA
     {
         if (! sizeSettled)
             sizeLines (slewed (size, c.size, sizeSlewCoefficient, count), movingMs);
@@ -206,7 +213,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 
     // Sample j of a step, with the reads of a sample gathered ahead of its writes: renderReference's two
     // chains of DiffuserAllpass::process, side by side.
-    const auto renderSample = [&] (const Step& step, const StepDelays& delays, std::size_t offset, std::size_t j) HALCYRA_INLINE_LAMBDA
+    const auto renderSample = [&] (const Step& step, const StepDelays& delays, std::size_t offset,
+                                   std::size_t j) HALCYRA_INLINE_LAMBDA
     {
         // Two spare reads, so that the last section's pair loads as a quad.
         double lineDelays[lineCount], reads[lineCount + 2] {};
@@ -239,11 +247,15 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // A run of samples, one per lane, section by section: every read comes before every write (the two
     // chains of renderReference, each a run at a time). Whether the run is contiguous in the rings comes as a
     // type, so each form stores without a test per line.
-    const auto renderRun = [&] (const Step& step, std::size_t offset, auto contiguous, const double* bases) HALCYRA_INLINE_LAMBDA
+    const auto renderRun = [&] (const Step& step, std::size_t offset, auto contiguous,
+                                const double* bases) HALCYRA_INLINE_LAMBDA
     {
         // Once a cache line of samples.
         if ((ring.position & 7) < static_cast<std::int64_t> (runLength))
-            forEachIndex<lineCount> ([&] (auto l) HALCYRA_INLINE_LAMBDA { GenDelay::prefetch (lines.chains[l], ring.position, ring.mask); });
+            forEachIndex<lineCount> ([&] (auto l) HALCYRA_INLINE_LAMBDA
+            {
+                GenDelay::prefetch (lines.chains[l], ring.position, ring.mask);
+            });
 
         // All sixteen lines' reads first: they need no value of the chains, and apart, each part's constants
         // fit the registers (SSE2 has sixteen), where together they spilled in every section.

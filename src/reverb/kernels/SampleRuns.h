@@ -19,7 +19,8 @@ namespace halcyra
 template <std::size_t runLength, class Step, class Advance, class Batched, class RenderRun, class RenderSample,
           class MoveRing>
 HALCYRA_LANE_GENERIC void renderInRuns (std::size_t n, Step& step, Advance&& advance, Batched&& batched,
-                                        RenderRun&& renderRun, RenderSample&& renderSample, MoveRing&& moveRing) noexcept
+                                        RenderRun&& renderRun, RenderSample&& renderSample,
+                                        MoveRing&& moveRing) noexcept
 {
     std::size_t i = 0;
     for (; i + runLength <= n; i += runLength)

@@ -144,8 +144,9 @@ HALCYRA_LANE_GENERIC void sizedLengths (Quad leftSize, Quad rightSize,
     enough that a rounding of its own takes the tail beyond the core's 1e-12 of the reference path.
 */
 template <class Lanes, class Quad>
-HALCYRA_LANE_GENERIC void runDelays (const double (&tapMs)[LfoTaps::count][runLength], const double (&sizedMs)[usedSlots][runLength],
-                double sampleRate, double (&delays)[usedSlots][runLength]) noexcept
+HALCYRA_LANE_GENERIC void runDelays (const double (&tapMs)[LfoTaps::count][runLength],
+                                     const double (&sizedMs)[usedSlots][runLength], double sampleRate,
+                                     double (&delays)[usedSlots][runLength]) noexcept
 {
     const Quad rate (sampleRate);
     forEachIndex<usedSlots> ([&] (auto slot) HALCYRA_INLINE_LAMBDA
@@ -399,7 +400,10 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         const auto inputSteps = [&] (std::size_t j) HALCYRA_INLINE_LAMBDA
         {
             const auto at = ring.positionAhead (j);
-            const auto read = [&] (auto s) HALCYRA_INLINE_LAMBDA { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
+            const auto read = [&] (auto s) HALCYRA_INLINE_LAMBDA
+            {
+                return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]);
+            };
             const auto store = [&] (auto s, DoublePair v) HALCYRA_INLINE_LAMBDA
             {
                 v.storeFirst (lines.data[2 * s] + at);
