@@ -124,7 +124,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // one array that only some blocks write would go through the registers and back at every run.
     double restingMs[lineCount][runLength];
     double movingMs[lineCount][runLength];
-    const auto sizeLines = [] (const Quad& sizes, double (&ms)[lineCount][runLength])
+    const auto sizeLines = [] (const Quad& sizes, double (&ms)[lineCount][runLength]) HALCYRA_INLINE_LAMBDA
     {
         for (std::size_t l = 0; l < lineCount; ++l)
             (sizes * Quad (lineTaps[l].nominalMs)).store (ms[l]);
@@ -134,7 +134,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     const auto& sizedMs = sizeSettled ? restingMs : movingMs;
 
     // The next `count` values of a moving slew (unused lanes 0).
-    const auto slewed = [] (ParamSlew& slew, double target, double coefficient, std::size_t count)
+    const auto slewed = [] (ParamSlew& slew, double target, double coefficient, std::size_t count) HALCYRA_INLINE_LAMBDA
     {
         double values[runLength] {};
         for (std::size_t j = 0; j < count; ++j)
@@ -144,8 +144,14 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 
     // The pre-delay in samples, and whether a run's writes to its line may all come before its reads (see
     // below); once for the whole block when the pre-delay is at rest.
-    const auto preDelaySamples = [rate] (const Quad& ms) { return ms * Quad (rate) * Quad (0.001); };
-    const auto preDelaysRunAhead = [&ring] (const Quad& samples) { return ring.maxDelay > 3.0 && allAbove (samples, 3.0); };
+    const auto preDelaySamples = [rate] (const Quad& ms) HALCYRA_INLINE_LAMBDA
+    {
+        return ms * Quad (rate) * Quad (0.001);
+    };
+    const auto preDelaysRunAhead = [&ring] (const Quad& samples) HALCYRA_INLINE_LAMBDA
+    {
+        return ring.maxDelay > 3.0 && allAbove (samples, 3.0);
+    };
     const auto restingPreDelays = preDelaySamples (Quad (preDelay.getValue()));
     const bool restingPreDelaysRunAhead = preDelaysRunAhead (restingPreDelays);
 
@@ -154,7 +160,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // The state every sample advances (renderReference's slews, phasor and taps), the lines' lengths and the
     // pre-delay line's write and read, for `count` samples. `bases` are the run's ring bases when it is a
     // whole contiguous run.
-    const auto advance = [&] (Step& step, std::size_t offset, std::size_t count, bool contiguous, const double* bases)
+    const auto advance = [&] (Step& step, std::size_t offset, std::size_t count, bool contiguous,
+                              const double* bases) HALCYRA_INLINE_LAMBDA
     {
         if (! sizeSettled)
             sizeLines (slewed (size, c.size, sizeSlewCoefficient, count), movingMs);
@@ -186,18 +193,18 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 
     // Line l's delays in samples for the samples of a step (renderReference's delaySamples of each line);
     // all of them stored for the sample-by-sample form and the run check.
-    const auto delaysOf = [&] (const Step& step, std::size_t l)
+    const auto delaysOf = [&] (const Step& step, std::size_t l) HALCYRA_INLINE_LAMBDA
     {
         return delaySamples (Quad::load (step.taps->ms[lineTaps[l].phaseIndex]), Quad::load (sizedMs[l]), Quad (rate));
     };
-    const auto storeDelays = [&] (const Step& step, StepDelays& delays)
+    const auto storeDelays = [&] (const Step& step, StepDelays& delays) HALCYRA_INLINE_LAMBDA
     {
         for (std::size_t l = 0; l < lineCount; ++l)
             delaysOf (step, l).store (delays[l]);
     };
 
     // renderReference's end filters and outputs.
-    const auto finish = [&] (std::size_t at, DoublePair y)
+    const auto finish = [&] (std::size_t at, DoublePair y) HALCYRA_INLINE_LAMBDA
     {
         const auto out = ends.process (y);
         out.storeFirst (b.out2 + at);
@@ -206,7 +213,8 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
 
     // Sample j of a step, with the reads of a sample gathered ahead of its writes: renderReference's two
     // chains of DiffuserAllpass::process, side by side.
-    const auto renderSample = [&] (const Step& step, const StepDelays& delays, std::size_t offset, std::size_t j)
+    const auto renderSample = [&] (const Step& step, const StepDelays& delays, std::size_t offset,
+                                   std::size_t j) HALCYRA_INLINE_LAMBDA
     {
         // Two spare reads, so that the last section's pair loads as a quad.
         double lineDelays[lineCount], reads[lineCount + 2] {};
@@ -239,23 +247,27 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
     // A run of samples, one per lane, section by section: every read comes before every write (the two
     // chains of renderReference, each a run at a time). Whether the run is contiguous in the rings comes as a
     // type, so each form stores without a test per line.
-    const auto renderRun = [&] (const Step& step, std::size_t offset, auto contiguous, const double* bases)
+    const auto renderRun = [&] (const Step& step, std::size_t offset, auto contiguous,
+                                const double* bases) HALCYRA_INLINE_LAMBDA
     {
         // Once a cache line of samples.
         if ((ring.position & 7) < static_cast<std::int64_t> (runLength))
-            forEachIndex<lineCount> ([&] (auto l) { GenDelay::prefetch (lines.chains[l], ring.position, ring.mask); });
+            forEachIndex<lineCount> ([&] (auto l) HALCYRA_INLINE_LAMBDA
+            {
+                GenDelay::prefetch (lines.chains[l], ring.position, ring.mask);
+            });
 
         // All sixteen lines' reads first: they need no value of the chains, and apart, each part's constants
         // fit the registers (SSE2 has sixteen), where together they spilled in every section.
         double reads[lineCount][runLength];
-        forEachIndex<lineCount> ([&] (auto l)
+        forEachIndex<lineCount> ([&] (auto l) HALCYRA_INLINE_LAMBDA
         {
             double delay[runLength];
             delaysOf (step, l).store (delay);
             Lanes::readRun4 (lines.chains[l], delay, bases, ring.mask, ring.maxDelay, reads[l], ProvenDelays());
         });
 
-        const auto section = [&] (std::size_t l, Quad x)
+        const auto section = [&] (std::size_t l, Quad x) HALCYRA_INLINE_LAMBDA
         {
             const auto d = Quad::load (reads[l]);
             const auto v = DiffuserAllpass::stored (x, d, gain);
@@ -271,7 +283,7 @@ HALCYRA_KERNEL void gen_02::renderFast (const Block& b) noexcept
             return DiffuserAllpass::passed (d, v, negatedGain);
         };
         auto xA = Quad::load (step.x0), xB = xA;
-        forEachIndex<linesPerChain> ([&] (auto k)
+        forEachIndex<linesPerChain> ([&] (auto k) HALCYRA_INLINE_LAMBDA
         {
             xA = section (2 * k, xA);
             xB = section (2 * k + 1, xB);

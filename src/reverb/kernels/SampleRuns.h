@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reverb/lanes/LaneGeneric.h"
+
 #include <cstddef>
 
 namespace halcyra
@@ -16,8 +18,9 @@ namespace halcyra
 */
 template <std::size_t runLength, class Step, class Advance, class Batched, class RenderRun, class RenderSample,
           class MoveRing>
-void renderInRuns (std::size_t n, Step& step, Advance&& advance, Batched&& batched, RenderRun&& renderRun,
-                   RenderSample&& renderSample, MoveRing&& moveRing) noexcept
+HALCYRA_LANE_GENERIC void renderInRuns (std::size_t n, Step& step, Advance&& advance, Batched&& batched,
+                                        RenderRun&& renderRun, RenderSample&& renderSample,
+                                        MoveRing&& moveRing) noexcept
 {
     std::size_t i = 0;
     for (; i + runLength <= n; i += runLength)

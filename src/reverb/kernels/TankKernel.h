@@ -129,10 +129,11 @@ constexpr std::array<double, usedSlots> nominalMs() noexcept
 
 /// Every slot's length at the sizes of a run's samples (nominal ms times the half's size), one per lane.
 template <class Quad>
-void sizedLengths (Quad leftSize, Quad rightSize, double (&sizedMs)[usedSlots][runLength]) noexcept
+HALCYRA_LANE_GENERIC void sizedLengths (Quad leftSize, Quad rightSize,
+                                        double (&sizedMs)[usedSlots][runLength]) noexcept
 {
     constexpr auto nominal = nominalMs();
-    forEachIndex<usedSlots> ([&] (auto slot)
+    forEachIndex<usedSlots> ([&] (auto slot) HALCYRA_INLINE_LAMBDA
     {
         (Quad (nominal[slot]) * (slot % 2 == 0 ? leftSize : rightSize)).store (sizedMs[slot]);
     });
@@ -143,11 +144,12 @@ void sizedLengths (Quad leftSize, Quad rightSize, double (&sizedMs)[usedSlots][r
     enough that a rounding of its own takes the tail beyond the core's 1e-12 of the reference path.
 */
 template <class Lanes, class Quad>
-void runDelays (const double (&tapMs)[LfoTaps::count][runLength], const double (&sizedMs)[usedSlots][runLength],
-                double sampleRate, double (&delays)[usedSlots][runLength]) noexcept
+HALCYRA_LANE_GENERIC void runDelays (const double (&tapMs)[LfoTaps::count][runLength],
+                                     const double (&sizedMs)[usedSlots][runLength], double sampleRate,
+                                     double (&delays)[usedSlots][runLength]) noexcept
 {
     const Quad rate (sampleRate);
-    forEachIndex<usedSlots> ([&] (auto slot)
+    forEachIndex<usedSlots> ([&] (auto slot) HALCYRA_INLINE_LAMBDA
     {
         const auto ms = Quad::load (sizedMs[slot]) + Quad::load (tapMs[tapOf (slot / 2)]);
         const auto samples = Lanes::divide (ms * rate, 1000.0, 0.001);
@@ -202,9 +204,9 @@ struct NoTaps
     `store (s, x)` has stored its input), `store (s, v)` stores v, `taps (s, x)` sees each step's output.
 */
 template <std::size_t from, std::size_t to, class V, class Read, class Store, class Taps>
-V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
+HALCYRA_LANE_GENERIC V runSteps (V x, Read&& read, Store&& store, Taps&& taps) noexcept
 {
-    forEachIndex<to - from> ([&] (auto k)
+    forEachIndex<to - from> ([&] (auto k) HALCYRA_INLINE_LAMBDA
     {
         constexpr std::size_t s = from + decltype (k)::value;
         const std::integral_constant<std::size_t, s> step {};
@@ -267,7 +269,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 
     // The state every sample advances (renderReference's size slews, phasor and taps) and every slot's
     // delay (its stepDelays), for `count` samples.
-    const auto advance = [&] (Step& current, std::size_t, std::size_t count)
+    const auto advance = [&] (Step& current, std::size_t, std::size_t count) HALCYRA_INLINE_LAMBDA
     {
         if (! sizesSettled)
         {
@@ -283,7 +285,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     };
 
     // Both halves' chain inputs for one sample, from last sample's loops.
-    const auto chainInputs = [&] (double in1, double in2)
+    const auto chainInputs = [&] (double in1, double in2) HALCYRA_INLINE_LAMBDA
     {
         return DoublePair (left.inputLowpass.process (loops.second(), c.damping) + b.c.inputGain * in1,
                            right.inputLowpass.process (loops.first(), c.damping) + b.c.inputGain * in2);
@@ -291,7 +293,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
 
     // Sample j of a step on its own (sample `offset + j` of the block), its reads first where they cannot
     // see its own writes: renderReference's sample, both halves' runChain side by side.
-    const auto renderSample = [&] (const Step& current, std::size_t offset, std::size_t j)
+    const auto renderSample = [&] (const Step& current, std::size_t offset, std::size_t j) HALCYRA_INLINE_LAMBDA
     {
         double sampleDelays[pairedSlots], reads[pairedSlots];
         for (std::size_t slot = 0; slot < usedSlots; ++slot)
@@ -308,14 +310,14 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         for (std::size_t s = 0; s < stepCount; ++s)
             if (! isAllpassStepAt (s))
                 delayReadsSeeOnlyOlder &= allAbove (DoublePair::load (sampleDelays + 2 * s), 3.0);
-        const auto read = [&] (auto s)
+        const auto read = [&] (auto s) HALCYRA_INLINE_LAMBDA
         {
             if (isAllpassStep<decltype (s)::value> || delayReadsSeeOnlyOlder)
                 return DoublePair::load (reads + 2 * s);
             return DoublePair (Lanes::read1 (lines.data[2 * s], at, ring.mask, ring.maxDelay, sampleDelays[2 * s]),
                                Lanes::read1 (lines.data[2 * s + 1], at, ring.mask, ring.maxDelay, sampleDelays[2 * s + 1]));
         };
-        const auto store = [&] (auto s, DoublePair v)
+        const auto store = [&] (auto s, DoublePair v) HALCYRA_INLINE_LAMBDA
         {
             GenDelay::store (lines.data[2 * s], at, ring.mask, v.first());
             GenDelay::store (lines.data[2 * s + 1], at, ring.mask, v.second());
@@ -340,11 +342,11 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     // per line for the whole run, without the clamps. From the first delay step on, the chains take nothing
     // from the run's inputs, so each half's run goes through them as one vector; the steps before, and the
     // filters, go sample by sample. The same arithmetic as renderReference's samples, in another order.
-    const auto renderRun = [&] (const Step& current, std::size_t offset)
+    const auto renderRun = [&] (const Step& current, std::size_t offset) HALCYRA_INLINE_LAMBDA
     {
         // Once a cache line of samples.
         if ((ring.position & 7) < static_cast<std::int64_t> (runLength))
-            forEachIndex<usedSlots> ([&] (auto slot)
+            forEachIndex<usedSlots> ([&] (auto slot) HALCYRA_INLINE_LAMBDA
             {
                 GenDelay::prefetch (lines.data[slot], ring.position, ring.mask);
             });
@@ -353,7 +355,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         for (std::size_t j = 0; j < runLength; ++j)
             bases[j] = ring.baseAhead (j);
         double reads[usedSlots][runLength];
-        forEachIndex<usedSlots> ([&] (auto slot)
+        forEachIndex<usedSlots> ([&] (auto slot) HALCYRA_INLINE_LAMBDA
         {
             Lanes::readRun4 (lines.data[slot], current.delays[slot], bases, ring.mask, ring.maxDelay, reads[slot], ProvenDelays());
         });
@@ -368,10 +370,10 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         // follows once the run is done.
         const bool wraps = ! ring.runEndsBeforeWrap();
         double ys[2][runLength];
-        forEachIndex<2> ([&] (auto half)
+        forEachIndex<2> ([&] (auto half) HALCYRA_INLINE_LAMBDA
         {
-            const auto read = [&] (auto s) { return Quad::load (reads[2 * s + half]); };
-            const auto store = [&] (auto s, Quad v)
+            const auto read = [&] (auto s) HALCYRA_INLINE_LAMBDA { return Quad::load (reads[2 * s + half]); };
+            const auto store = [&] (auto s, Quad v) HALCYRA_INLINE_LAMBDA
             {
                 double* const line = lines.data[2 * s + half];
                 if (! wraps)
@@ -395,11 +397,14 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         });
 
         // Sample j's steps before the first delay step, from last sample's loops.
-        const auto inputSteps = [&] (std::size_t j)
+        const auto inputSteps = [&] (std::size_t j) HALCYRA_INLINE_LAMBDA
         {
             const auto at = ring.positionAhead (j);
-            const auto read = [&] (auto s) { return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]); };
-            const auto store = [&] (auto s, DoublePair v)
+            const auto read = [&] (auto s) HALCYRA_INLINE_LAMBDA
+            {
+                return DoublePair (reads[2 * s][j], reads[2 * s + 1][j]);
+            };
+            const auto store = [&] (auto s, DoublePair v) HALCYRA_INLINE_LAMBDA
             {
                 v.storeFirst (lines.data[2 * s] + at);
                 v.storeSecond (lines.data[2 * s + 1] + at);
@@ -413,7 +418,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
         static_assert (runLength % 2 == 0);
         for (std::size_t j = 0; j < runLength; j += 2)
         {
-            const auto crossover = [&] (std::size_t k)
+            const auto crossover = [&] (std::size_t k) HALCYRA_INLINE_LAMBDA
             {
                 return crossovers.process (DoublePair (ys[0][k], ys[1][k]), c.crossover, lowGain, highGain);
             };
@@ -435,7 +440,7 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     // Once the sizes have grown past the start, whole blocks pass without a look at every run's delays:
     // a block's delays known to stay above the runs' shortest and within the lines.
     const double samplesPerMs = sampleRate / 1000.0;
-    const auto halfIsClear = [&] (double shortestMs, double longestMs, const ParamSlew& size)
+    const auto halfIsClear = [&] (double shortestMs, double longestMs, const ParamSlew& size) HALCYRA_INLINE_LAMBDA
     {
         return blockRunsReadOnlyOlderSamples (shortestMs, longestMs, size.getValue(), b.c.size, b.c.lfoDepthMs,
                                               samplesPerMs, ring.maxDelay, ring.mask);
@@ -444,12 +449,12 @@ HALCYRA_KERNEL void gen_01::renderFast (const Block& b) noexcept
     constexpr double rightShortestMs = shortestNominalMs (rightLayout), rightLongestMs = longestNominalMs (rightLayout);
     const bool everyRunReadsOnlyOlderSamples = halfIsClear (leftShortestMs, leftLongestMs, leftSizeSlew)
                                             && halfIsClear (rightShortestMs, rightLongestMs, rightSizeSlew);
-    const auto batched = [&] (const Step& current)
+    const auto batched = [&] (const Step& current) HALCYRA_INLINE_LAMBDA
     {
         return everyRunReadsOnlyOlderSamples || runReadsOnlyOlderSamples<Quad> (current.delays, ring.maxDelay, ring.mask);
     };
     renderInRuns<runLength> (b.n, step, advance, batched, renderRun, renderSample,
-                             [&] (std::size_t count) { ring.moveOn (count); });
+                             [&] (std::size_t count) HALCYRA_INLINE_LAMBDA { ring.moveOn (count); });
 
     tapSteps.finish (phasor);
     left.crossover.takeLane (crossovers, false);

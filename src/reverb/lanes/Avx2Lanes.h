@@ -4,6 +4,7 @@
 
 #include "reverb/kernels/DelayBounds.h"
 #include "reverb/lanes/DoublePair.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/lanes/DoubleQuad.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
@@ -156,7 +157,7 @@ private:
         // only clear of the ring's end, where the seven frames lie within the storage and its mirror.
         const __m128i fromFirst = _mm_sub_epi32 (at.index, _mm_setr_epi32 (0, 1, 2, 3));
         const __m128i apart = _mm_xor_si128 (fromFirst, _mm_shuffle_epi32 (fromFirst, 0));
-        if (_mm_testz_si128 (apart, apart))
+        if (HALCYRA_USUALLY (_mm_testz_si128 (apart, apart)))
             return GenDelay::weighted (DoubleQuad::load (first), DoubleQuad::load (first + 1), DoubleQuad::load (first + 2),
                                        DoubleQuad::load (first + 3), DoubleQuad (at.f));
 

@@ -17,6 +17,22 @@
  #define HALCYRA_KERNEL
 #endif
 
+// Written after a kernel lambda's parameters: inlined wherever it is called. clang's flatten inlines only
+// the calls written in the block function itself, so the lambdas it passes on (and their steps) stayed calls.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+ #define HALCYRA_INLINE_LAMBDA
+#endif
+
+// The fast forms of the reads and taps hold for nearly every call: laid out as the straight path, they
+// take no jump, and the compiler keeps the rare path's values out of the straight one's registers.
+#if defined(__GNUC__) || defined(__clang__)
+ #define HALCYRA_USUALLY(condition) __builtin_expect (static_cast<bool> (condition), 1)
+#else
+ #define HALCYRA_USUALLY(condition) (condition)
+#endif
+
 namespace halcyra
 {
 

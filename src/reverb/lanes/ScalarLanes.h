@@ -2,6 +2,7 @@
 
 #include "reverb/kernels/DelayBounds.h"
 #include "reverb/lanes/DoublePair.h"
+#include "reverb/lanes/LaneGeneric.h"
 #include "reverb/GenDelay.h"
 #include "reverb/LfoTaps.h"
 #include "reverb/lanes/VectorTanh.h"
@@ -9,14 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-// The fast forms of the reads and taps hold for nearly every call: laid out as the straight path, they
-// take no jump.
-#if defined(__GNUC__) || defined(__clang__)
- #define HALCYRA_USUALLY(condition) __builtin_expect (static_cast<bool> (condition), 1)
-#else
- #define HALCYRA_USUALLY(condition) (condition)
-#endif
 
 namespace halcyra
 {
