@@ -2,9 +2,11 @@
 # Prepares a Debian 12 machine to build and test Halcyra. Idempotent: packages already present are not
 # reinstalled and source trees already in the cache are never fetched again.
 #
-# Prints the variables the build needs (HALCYRA_JUCE_DIR, HALCYRA_VST3SDK_DIR; for the Windows build
-# HALCYRA_WINDOWS_ROOT, HALCYRA_JUCE_MINGW_DIR, HALCYRA_VST3SDK_MINGW_DIR) on its last lines, in a form
-# `eval "$(scripts/setup.sh --print-env)"` understands.
+# Prints the variables the build needs (HALCYRA_JUCE_DIR, the JUCE tree to build with, HALCYRA_VST3SDK_DIR;
+# for the Windows build HALCYRA_WINDOWS_ROOT, HALCYRA_JUCE_MINGW_DIR, HALCYRA_VST3SDK_MINGW_DIR) on its last
+# lines, in a form `eval "$(scripts/setup.sh --print-env)"` understands. HALCYRA_JUCE_SOURCE_DIR names the
+# tree the patched copies came from, so that set-up run again from a command that evaluated its output
+# (fuzz.sh inside test.sh) copies that tree, not one of its own copies.
 #
 # JUCE 8.0.6 is taken from, in this order:
 #   1. HALCYRA_JUCE_DIR (a JUCE source tree the user already has);
@@ -146,6 +148,7 @@ juce_version_of() {
 
 fetch_juce() {
   local target="$CACHE_DIR/juce-$JUCE_VERSION"
+  if [ -n "${HALCYRA_JUCE_SOURCE_DIR:-}" ]; then JUCE_DIR="$HALCYRA_JUCE_SOURCE_DIR"; return; fi
   if [ -n "${HALCYRA_JUCE_DIR:-}" ]; then
     [ "$(juce_version_of "$HALCYRA_JUCE_DIR")" = "$JUCE_VERSION" ] || die "HALCYRA_JUCE_DIR=$HALCYRA_JUCE_DIR is not JUCE $JUCE_VERSION"
     JUCE_DIR="$HALCYRA_JUCE_DIR"; return
@@ -209,10 +212,12 @@ fetch_vst3sdk() {
 }
 
 # A copy of tree $1 at $2 with the patches $3/*.patch applied in name order. It is made again only when the
-# patches or the tree's place change (the stamp is their checksum), so a cached copy serves every later run.
+# patches, the tree's place or the tree's own patches (a copy of a copy) change: the stamp is their
+# checksum, so a cached copy serves every later run.
 patched_copy() {
   local source=$1 target=$2 patches=$3 stamp
-  stamp=$( (echo "$source"; cat "$patches"/*.patch) | sha256sum | cut -d' ' -f1)
+  [ "$(realpath -m "$source")" != "$(realpath -m "$target")" ] || die "$target cannot be patched from itself"
+  stamp=$( (echo "$source"; cat "$source/.halcyra-patches" 2>/dev/null || true; cat "$patches"/*.patch) | sha256sum | cut -d' ' -f1)
   [ "$(cat "$target/.halcyra-patches" 2>/dev/null)" = "$stamp" ] && return 0
   log "patching a copy of $(basename "$source") with $(basename "$patches")"
   rm -rf "$target" "$target.tmp"
@@ -332,6 +337,7 @@ fi
 log "JUCE: ${JUCE_DIR:-installed CMake package}; VST 3 SDK: ${VST3SDK_DIR:-none}; Windows: $WINDOWS_ROOT"
 if [ "$PRINT_ENV" = 1 ]; then
   echo "export HALCYRA_JUCE_DIR='$JUCE_DIR'"
+  echo "export HALCYRA_JUCE_SOURCE_DIR='$JUCE_SOURCE_DIR'"
   echo "export HALCYRA_VST3SDK_DIR='$VST3SDK_DIR'"
   echo "export HALCYRA_JUCE_RTSAN_DIR='$JUCE_RTSAN_DIR'"
   echo "export HALCYRA_WINDOWS_ROOT='$WINDOWS_ROOT'"
