@@ -1,10 +1,12 @@
 // The processor's audio path inside the real-time sanitizer's region, without a plug-in wrapper around it:
-// processBlock, processBlockBypassed and reset over rates, block sizes, the converter switch, bypass, and
-// parameter changes and state loads between blocks. Those are made just before each region, through the
-// parameter tree as a host does, so the processor's own delivery of them is what the region checks.
+// processBlock, processBlockBypassed and reset over rates, block sizes, the converter switch, bypass,
+// parameter changes and state loads between blocks, and the way into idle sleep and out. The changes and
+// loads are made just before each region, through the parameter tree as a host does, so the processor's
+// own delivery of them is what the region checks.
 
 #include "RealtimeRegion.h"
 
+#include <plugin/HostParameter.h>
 #include <plugin/PluginProcessor.h>
 
 #include <juce_events/juce_events.h>
@@ -78,6 +80,43 @@ long long runPhase (PluginProcessor& processor, const Phase& phase, int blockSiz
     audio.join();
     return nonFinite;
 }
+
+/// Into idle sleep and out of it: noise, then silence until the instance sleeps (at the shortest tail),
+/// some blocks asleep, then noise again. Returns whether it fell asleep and woke.
+bool sleepsAndWakes (PluginProcessor& processor)
+{
+    halcyra::test::realtime::setScenario ("into idle sleep and out");
+    constexpr int blockSize = 512;
+    processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+    for (const auto id : { halcyra::param::r_Feedback, halcyra::param::Size })
+        hostParameter (processor.parameters, id).setValueNotifyingHost (0.0f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random { 4 };
+    bool slept = false, woke = false;
+
+    std::thread audio ([&] {
+        for (int block = 0; block < 4000 && ! woke; ++block)
+        {
+            const bool sound = block < 20 || (slept && block % 50 == 0);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, sound ? random.nextFloat() - 0.5f : 0.0f);
+
+            {
+                const halcyra::test::realtime::Region region { block };
+                processor.processBlock (buffer, midi);
+            }
+
+            woke = slept && ! processor.isAsleep();
+            slept = slept || processor.isAsleep();
+        }
+    });
+    audio.join();
+    return slept && woke;
+}
 } // namespace
 
 int main()
@@ -106,6 +145,8 @@ int main()
             std::printf ("passed: %.0f Hz, blocks of %d, %zu phases\n", rate, blockSize, std::size (phases));
         }
 
-    std::printf ("%lld non-finite samples\n", nonFinite);
-    return nonFinite == 0 ? 0 : 1;
+    const bool sleptAndWoke = sleepsAndWakes (processor);
+    std::printf ("%lld non-finite samples; %s\n", nonFinite,
+                 sleptAndWoke ? "fell asleep and woke" : "did not fall asleep and wake");
+    return nonFinite == 0 && sleptAndWoke ? 0 : 1;
 }
