@@ -1,7 +1,7 @@
 // Skipping silent blocks instead of rendering them: a patch that holds only silence must come out of the
 // skipped stretch exactly where rendering would have left it.
 
-#include "HostDefaults.h"
+#include "ExpectedParameters.h"
 #include "TestSignals.h"
 
 #include "engine/CoreObject.h"
@@ -26,8 +26,8 @@ constexpr double sampleRate = 48000.0;
 /// shows at once.
 void setUp (CoreObject& core, std::size_t blockSize)
 {
-    for (const auto& [id, value] : test::hostDefaults)
-        core.setParameterValue (core.findParameterIndex (id), value);
+    for (const auto& parameter : test::expectedParameters)
+        core.setParameterValue (core.findParameterIndex (parameter.id), parameter.defaultValue);
     for (const auto& [id, value] : { std::pair { "mix", 100.0 }, { "lfo1_rate", 3.0 }, { "lfo1_bw", 2.0 }, { "Size", 100.0 } })
         core.setParameterValue (core.findParameterIndex (id), value);
     core.prepareToProcess (sampleRate, blockSize);
