@@ -19,8 +19,8 @@ void Box::resized()
     const auto valueHeight = 0.495f * h;
     nameLabel.setBounds (roundHalfToEven ({ 0.0f, 0.0f, w, 0.5f * h }));
     valueBox.setBounds (roundHalfToEven ({ 0.0f, 0.5f * h + 0.0025f * h, w, valueHeight }));
-    nameLabel.setFont (EditorFonts::legacy (0.45f * h));
-    valueBox.setFont (EditorFonts::legacy (0.99f * valueHeight));
+    nameLabel.setFont (EditorFonts::portable (0.45f * h));
+    valueBox.setFont (EditorFonts::portable (0.99f * valueHeight));
 }
 
 void Box::paint (juce::Graphics& g)

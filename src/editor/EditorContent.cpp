@@ -40,7 +40,7 @@ EditorContent::EditorContent (juce::AudioProcessorValueTreeState& parameters,
 
     versionLabel.setComponentID ("version");
     versionLabel.setText (" v" HALCYRA_VERSION_STRING, juce::dontSendNotification);
-    versionLabel.setFont (EditorFonts::legacy (14.0f, true));
+    versionLabel.setFont (EditorFonts::portable (14.0f, true));
     versionLabel.setColour (juce::Label::textColourId, EditorPalette::versionText);
 
     donationLink.setComponentID ("donate");

@@ -62,7 +62,7 @@ void LowCutButton::paint (juce::Graphics& g)
     g.fillPath (icon);
 
     g.setColour (EditorPalette::subdued);
-    g.setFont (EditorFonts::legacy (fontHeight, true));
+    g.setFont (EditorFonts::portable (fontHeight, true));
     drawCaption (g, "ADC>DAC", getLocalBounds().toFloat().withWidth ((float) getWidth() * 0.5f));
 }
 

@@ -48,10 +48,10 @@ void RT60Label::paint (juce::Graphics& g)
     const auto value = bounds.withTrimmedLeft (middle + halfGap);
 
     g.setColour (EditorPalette::subdued);
-    g.setFont (EditorFonts::legacy (fontHeight));
+    g.setFont (EditorFonts::portable (fontHeight));
     drawCaption (g, "reverb time:", caption);
 
     g.setColour (valueText == infinityText ? EditorPalette::accent : EditorPalette::valueText);
-    g.setFont (EditorFonts::legacy (fontHeight, true));
+    g.setFont (EditorFonts::portable (fontHeight, true));
     drawCaption (g, valueText, value);
 }

@@ -25,7 +25,7 @@ TEST (Box, LaysOutHalvesRoundedHalfToEvenWithLegacyFonts)
         EXPECT_EQ (childLabel (box, 1).getBounds(), juce::Rectangle<int> (0, 13, width, 12));
         EXPECT_FLOAT_EQ (childLabel (box, 0).getFont().getHeight(), 11.25f);
         EXPECT_FLOAT_EQ (childLabel (box, 1).getFont().getHeight(), 12.25125f);
-        EXPECT_EQ (childLabel (box, 1).getFont().getMetricsKind(), juce::TypefaceMetricsKind::legacy);
+        EXPECT_EQ (childLabel (box, 1).getFont().getMetricsKind(), juce::TypefaceMetricsKind::portable);
     }
 }
 

@@ -170,6 +170,23 @@ TEST_F (PluginEditorTest, DefaultFaceIsTheEmbeddedTypeface)
     }
 }
 
+TEST_F (PluginEditorTest, EmbeddedFaceSizesAlikeUnderPortableAndLinuxMetrics)
+{
+   #if ! HALCYRA_HAS_EMBEDDED_FONT
+    GTEST_SKIP() << "built without the embedded typeface";
+   #endif
+
+    // The editor's texts use portable metrics so they size alike on every platform; their heights were
+    // chosen with the legacy metrics Linux reads from the face's hhea table. Another face whose hhea and
+    // typo extents differ would change the Linux editor's text sizes.
+    const auto embedded = EditorLnf::createEmbeddedTypeface();
+    ASSERT_NE (embedded, nullptr);
+    const auto portable = embedded->getMetrics (juce::TypefaceMetricsKind::portable);
+    const auto linuxLegacy = embedded->getMetrics (juce::TypefaceMetricsKind::legacy);
+    EXPECT_EQ (portable.ascent, linuxLegacy.ascent);
+    EXPECT_EQ (portable.heightToPoints, linuxLegacy.heightToPoints);
+}
+
 // Run in the sanitizer build, the leak checker sees anything a window leaves behind.
 TEST_F (PluginEditorTest, OpeningAndClosingAHundredTimesLeavesNothingBehind)
 {
