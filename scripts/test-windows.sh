@@ -100,7 +100,9 @@ start_display() {
 run_tests() {
     start_display
     # One Wine server for all of them, kept up in between: a process starting while the previous one's
-    # server shuts down can fail to start at all.
+    # server shuts down can fail to start at all. The build's last Wine process (JUCE's manifest helper)
+    # leaves its server up for a few seconds, which refuses a second one: wait for it first.
+    wineserver -w
     wineserver -p
     local out="$build_dir/halcyra"
     # One Wine process per suite: starting Wine once per test (as ctest would) takes four times as long.
